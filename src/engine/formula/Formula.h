@@ -49,8 +49,8 @@ private:
 class Expresion;
 using ExpresionPtr = std::shared_ptr<const Expresion>;
 
-// Immutable syntax tree node.
-class Expresion {
+// Immutable syntax tree node; always held by ExpresionPtr (the builders below make them).
+class Expresion : public std::enable_shared_from_this<Expresion> {
 public:
     enum class Tipo {
         Literal,   // valor()
@@ -117,6 +117,9 @@ public:
 
 // Evaluates an expression. Throws ErrorFormula (type mismatch, unknown function, bad argument...).
 QVariant evaluar(const Expresion& e, const Entorno& entorno);
+// Evaluates a selection formula (or the residual of traducir) on a row: true keeps the row; false
+// and null do not; a value that is not logical throws ErrorFormula.
+bool cumple(const Expresion& seleccion, const Entorno& entorno);
 // Whether a selection result keeps the row: only a true boolean does (null and false do not).
 bool verdadero(const QVariant& v);
 // Whether a value is null in the language's sense.
