@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 namespace rp::db {
 
@@ -43,6 +44,15 @@ public:
     virtual std::vector<ErrorEntrada>& errores() = 0;
     // Whether the link to the server still stands (false after the server went away).
     virtual bool vivo() = 0;
+
+protected:
+    // Replaces the error list with the entries of a failure and throws the first one.
+    [[noreturn]] void lanzar(std::vector<ErrorEntrada> entradas) {
+        if (entradas.empty()) entradas.push_back({QStringLiteral("HY000"), num::FalloGeneral, QStringLiteral("Error desconocido"), 0, {}});
+        errores() = std::move(entradas);
+        const ErrorEntrada& e = errores().front();
+        throw ErrorSistema(e.numero, e.descripcion, e.fuente);
+    }
 };
 
 }  // namespace rp::db

@@ -61,6 +61,11 @@ public:
 
     Backend* backend();  // for recordsets and the report engine's data fetch
 
+    // Runs one text adapted to the engine (no batch handling) with "?" parameters bound in order;
+    // the cursor when it produced rows. Failures fill errores() and throw ErrorSistema.
+    std::unique_ptr<class Cursor> abrirCursor(const QString& sql, const QVariantList& parametros = {},
+                                              long* rowsAffected = nullptr);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -8,10 +8,23 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace rp::db {
+
+// What the connection dialog shows and returns: database, server, user, password, platform
+// (0 SQL Server, above 0 Oracle).
+struct DatosDialogo {
+    QString DbName;
+    QString Servidor;
+    QString UserId;
+    QString UserPassword;
+    int Plataforma = 0;
+};
+// Shows the connection dialog modally; true when closed with "Aceptar" (the values then filled in).
+using DialogoConexion = std::function<bool(DatosDialogo&)>;
 
 class DB_Dll {
 public:
@@ -47,6 +60,8 @@ public:
     static QString pJETOLEDB35() { return QStringLiteral("Microsoft.Jet.OLEDB.3.51"); }
 
     // ---- connection management ----
+    // The connection dialog, installed by the window layer; without one the prompt counts as cancelled.
+    static DialogoConexion& dialogoConexion();
     // The connection string the session builds from its properties (Oracle or SQL Server form).
     QString ArmarCadenaConexion() const;
     void OpenServerADODB(bool PideParametrosSQL = false, int32_t lCursor = 3, const QString& ConnString = {},
@@ -94,6 +109,8 @@ public:
     static bool ADOCurrency(const QVariant& Qtype);
     static bool ADOBoolean(const QVariant& Qtype);
     static QString ADOComilla(const QVariant& Qtype);
+    // The numeric value of a value: numbers as they are, texts by their leading number ("7abc" -> 7).
+    static double valorNumerico(const QVariant& valor);
     void QConsulta(const QVariant& = {}, const QVariant& = {}, const QVariant& = {}, const QVariant& = {},
                    const QVariant& = {}, const QVariant& = {}) {}
     void QGridConsulta(const QVariant& = {}, const QVariant& = {}, const QVariant& = {}, const QVariant& = {},

@@ -54,10 +54,15 @@ public:
     int CursorType() const;
     int LockType() const;
 
+    // The table a recordset over one table writes to ("" when the query names none).
+    QString tabla() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
     friend class Conexion;
+    void abrirSobre(std::unique_ptr<class Cursor> cursor, Conexion& conexion, const QString& source);
+    void leerFila();
 };
 
 }  // namespace rp::db

@@ -1,0 +1,212 @@
+// The database session: its properties, opening, reconnecting, and the text rewriters it applies.
+#include "db/DB_Dll.h"
+
+#include "db/AvisoOperador.h"
+#include "db/Dialecto.h"
+#include "db/Reintento.h"
+#include "platform/Carpetas.h"
+#include "platform/Operador.h"
+
+#include <QCoreApplication>
+
+namespace rp::db {
+
+struct DB_Dll::Impl {
+    std::unique_ptr<Conexion> cnn;
+};
+
+DB_Dll::DB_Dll() : d(std::make_unique<Impl>()) {}
+DB_Dll::~DB_Dll() = default;
+
+DB_Dll& DB_Dll::principal() {
+    static DB_Dll sesion;
+    return sesion;
+}
+
+DB_Dll& DB_Dll::estadisticas() {
+    static DB_Dll sesion;
+    return sesion;
+}
+
+Conexion& DB_Dll::gCnn() {
+    if (!d->cnn) d->cnn = std::make_unique<Conexion>();
+    return *d->cnn;
+}
+
+bool& DB_Dll::Confidencialidad() {
+    static bool valor = false;
+    return valor;
+}
+
+DialogoConexion& DB_Dll::dialogoConexion() {
+    static DialogoConexion dialogo;
+    return dialogo;
+}
+
+QString DB_Dll::ArmarCadenaConexion() const {
+    if (gServidor.contains(QLatin1Char('#')))
+        return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + gDBName + QStringLiteral(";User Id=") + gUsuario +
+               QStringLiteral(";Password=") + gUserPassWord + QStringLiteral(";");
+    return QStringLiteral("PROVIDER=") + pSQLOLEDB() + QStringLiteral(";") + QStringLiteral("Server=") + gServidor +
+           QStringLiteral(";") + QStringLiteral("Database =") + gDBName + QStringLiteral(";") + QStringLiteral("UId=") +
+           gUsuario + QStringLiteral(";") + QStringLiteral("Pwd=") + gUserPassWord + QStringLiteral(";") + gExtended;
+}
+
+namespace {
+
+// The operator prompt: the connection dialog filled with the session's values.
+bool pedirParametros(DB_Dll& s) {
+    DatosDialogo datos{s.gDBName, s.gServidor, s.gUsuario, s.gUserPassWord, 0};
+    const DialogoConexion& dialogo = DB_Dll::dialogoConexion();
+    s.gOpenFlag = dialogo && dialogo(datos);
+    if (!s.gOpenFlag) return false;
+    s.gDBName = datos.DbName;
+    s.gServidor = datos.Servidor;
+    s.gUsuario = datos.UserId;
+    s.gUserPassWord = datos.UserPassword;
+    if (datos.Plataforma > 0) {
+        s.gProveedor = QStringLiteral("OraOLEDB.Oracle.1");
+        if (!s.gServidor.contains(QLatin1Char('#'))) s.gServidor += QLatin1Char('#');
+    } else {
+        s.gProveedor = DB_Dll::pSQLOLEDB();
+    }
+    return true;
+}
+
+QString textoErrorConexion(const ErrorEntrada& e) {
+    const QString cr = QStringLiteral("\r"), crlf = QStringLiteral("\r\n");
+    const DB_Dll& p = DB_Dll::principal();
+    return QStringLiteral(" Estado de Sql: ") + e.estadoSql + cr + QStringLiteral("Numero de Error: ") + QString::number(e.numero) +
+           cr + QStringLiteral("Descripcion: ") + e.descripcion + cr + QStringLiteral("Codigo Nativo: ") + QString::number(e.nativo) +
+           cr + crlf + QStringLiteral("Nombre de Proceso: ") + NombrePrograma() + cr + crlf + crlf +
+           QStringLiteral("1. Verifique el Usuario, contraseña y base de datos") + crlf +
+           QStringLiteral("2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la instancia, por ejemplo : ") +
+           p.gServidor + QStringLiteral("\\QUIMBAL") + crlf + QStringLiteral("3. Verifique si el inicio de sesion para el usuario ") +
+           p.gUsuario + QStringLiteral(" existe") + crlf + crlf + crlf + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
+}
+
+QString sinClave(QString texto, const QString& clave) {
+    if (!clave.isEmpty()) texto.replace(clave, QStringLiteral("****"));
+    return texto;
+}
+
+}  // namespace
+
+void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int32_t lCursor, const QString& ConnString, bool ValidaAdmin,
+                             bool MuestraError) {
+    gOpenFlag = true;
+    int intentos = 0;
+    if (gProveedor.isEmpty()) gProveedor = pSQLOLEDB();
+    gConnString = ConnString.trimmed().isEmpty() ? ArmarCadenaConexion() : ConnString;
+    if (PideParametrosSQL) {
+        if (!pedirParametros(*this)) return;
+        gConnString = ArmarCadenaConexion();
+    }
+    bool terminado = false;  // a step ended the routine early, successfully
+    auto caja = [&](const ErrorSistema& e) -> int {
+        if (e.numero() == num::YaAbierta && intentos == 0 && (!MuestraError || gCnn().errores().empty())) {
+            intentos = 1;
+            try {
+                gCnn().Close();
+            } catch (const ErrorSistema&) {
+            }
+            return vbRetry;
+        }
+        // An open that fails leaves the session closed, whatever the error list holds.
+        gOpenFlag = false;
+        if (!MuestraError) return vbAbort;
+        if (gCnn().errores().empty()) {
+            operador().mensaje(sinClave(e.descripcion(), gUserPassWord), vbOKOnly, QCoreApplication::applicationName());
+            return vbAbort;
+        }
+        const QString texto = sinClave(textoErrorConexion(gCnn().errores().front()), gUserPassWord);
+        if (operador().mensaje(texto, vbYesNo + vbCritical, QStringLiteral(" Error de Conexion a Base de Datos")) != vbYes)
+            return vbAbort;
+        gCnn().errores().clear();
+        if (!pedirParametros(*this)) return vbAbort;
+        gConnString = ArmarCadenaConexion();
+        gOpenFlag = true;
+        return vbRetry;
+    };
+    const bool completo = ejecutarPasos(
+        {
+            [&] { gCnn().CursorLocation = lCursor; },
+            [&] { gCnn().Open(gConnString, {}, {}); },
+            [&] {
+                if (!ValidaAdmin) {
+                    gEsAdmin = true;
+                    terminado = true;
+                }
+            },
+            [&] {
+                if (!terminado && gDBName.trimmed().isEmpty()) terminado = true;
+            },
+            [&] {
+                if (!terminado) gCnn().setDefaultDatabase(gDBName);
+            },
+            [&] {
+                if (terminado || !principal().ExisteTablaDB(QStringLiteral("TA_USUARIOS"))) return;
+                if (!MuestraError) {
+                    gEsAdmin = true;
+                    return;
+                }
+                const QVariant admin = DatosTabla(QStringLiteral("ta_usuarios"), gUsuario, QStringLiteral("Administrador"),
+                                                  QStringLiteral("nombre"), 8, QString(), true, false);
+                gEsAdmin = valorNumerico(admin) == 1;
+            },
+        },
+        caja);
+    if (!completo) gOpenFlag = false;
+}
+
+void DB_Dll::ReintentaConectar() {
+    const DB_Dll& p = principal();
+    ejecutarPasos(
+        {
+            [&] { gOpenFlag = false; },
+            [&] { gCnn().setCommandTimeout(5); },
+            [&] { gCnn().Close(); },
+            [&] { gCnn().Open(gCnn().ConnectionString(), p.gUsuario, p.gUserPassWord); },
+            [&] { gOpenFlag = true; },
+        },
+        [&](const ErrorSistema& e) -> int {
+            if (e.numero() == num::YaCerrada) return vbIgnore;
+            gOpenFlag = false;
+            if (e.numero() == num::FalloGeneral) return vbAbort;
+            return TratamientoErrores(e, {}, QStringLiteral("AbrirRecordset"));
+        });
+}
+
+void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, const QString& CadenaPWD) {
+    // No file browser here: without a database name there is nothing to open.
+    if (gDBName.trimmed().isEmpty()) return;
+    const QString texto = !ConnString.isEmpty()
+                              ? ConnString
+                              : QStringLiteral("PROVIDER=") + gProveedor + QStringLiteral(";") + QStringLiteral("Data Source =") +
+                                    gDBName + QStringLiteral(";") + CadenaID + QStringLiteral("=") + gUsuario + QStringLiteral(";") +
+                                    CadenaPWD + QStringLiteral("=") + gUserPassWord + QStringLiteral(";") + gExtended;
+    try {
+        gCnn().Open(texto, {}, {});
+        gConnString = texto;
+    } catch (const ErrorSistema& e) {
+        operador().mensaje(QString::number(e.numero()) + QStringLiteral("  ") + sinClave(e.descripcion(), gUserPassWord));
+    }
+}
+
+QString DB_Dll::SS_TSinonimos(const QString& SQL) const {
+    return dialecto::sinonimos(SQL, gEsAdmin, Confidencialidad(), NombrePrograma());
+}
+
+QString DB_Dll::ORACLE_Dicc(const QString& Valor) const { return dialecto::oracleDicc(Valor, gConnString); }
+
+int16_t DB_Dll::TratamientoErrores(const ErrorSistema& CodErr, const QVariant& Botones, const QVariant& Rutina) {
+    QString archivo = gLogErr;
+    if (archivo.isEmpty()) {
+        archivo = CarpetaAplicacion();
+        if (!archivo.endsWith(QLatin1Char('/')) && !archivo.endsWith(QLatin1Char('\\'))) archivo += QLatin1Char('/');
+        archivo += QStringLiteral("KTERR.LOG");
+    }
+    return detalle::cajaError(CodErr, Botones, Rutina, archivo, QStringLiteral(" Aviso al operador!!! - 5 "), false);
+}
+
+}  // namespace rp::db
