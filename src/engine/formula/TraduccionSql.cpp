@@ -108,6 +108,7 @@ public:
             conjunciones(plegada, piezas);
             std::vector<ExpresionPtr> sinTraducir;
             for (const ExpresionPtr& p : piezas) {
+                if (p->tipo() == T::Literal && verdadero(p->valor())) continue;  // nothing to ask of anyone
                 QVariantList params;
                 if (auto sql = traducirPieza(*p, params)) {
                     partes << *sql;
@@ -117,7 +118,7 @@ public:
                 }
             }
             // Nothing of it went to SQL: keep it as written, so named formulas keep their memo.
-            if (sinTraducir.size() == piezas.size()) resto.push_back(original);
+            if (sinTraducir.size() == piezas.size() && !constante) resto.push_back(original);
             else resto.insert(resto.end(), sinTraducir.begin(), sinTraducir.end());
         }
         r.where = partes.join(QStringLiteral(" AND "));

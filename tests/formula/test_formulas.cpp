@@ -1,0 +1,138 @@
+// Named formulas and formula slots: classification, assignment, memo per row, cycles.
+#include "engine/formula/Formula.h"
+
+#include <gtest/gtest.h>
+
+using namespace rp::engine::formula;
+
+namespace {
+
+// The named formulas a consolidated layout declares, with their default texts.
+Formulas delLayout() {
+    Formulas f;
+    for (const auto& [n, t] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"Nombreempresa", "''"}, {"Direccion", "''"}, {"TituloParametro", "''"}, {"Parametros", "''"},
+             {"ESTADOS", "'Pendiente,Finalizada,Anulada,Preparada'"}, {"GRUPO", "{V_MA_ARTICULOS.IdRUBRO}"},
+             {"MostrarMayor", "0"}, {"TipoMayor", "0"}})
+        f.definir(n, t);
+    return f;
+}
+
+QVariant valorDe(const Formulas& f, const QString& nombre) {
+    EntornoFila fila(f, [](const QString& t, const QString& c) -> QVariant { return t + "." + c; });
+    return fila.formula(nombre);
+}
+
+}  // namespace
+
+TEST(Slots, ClasificacionYValor) {
+    const struct {
+        const char* slot;
+        const char* nombre;  // nullptr: a note (or nothing)
+        QVariant valor;
+    } casos[] = {
+        {"Nombreempresa = 'ACME S.A.'", "Nombreempresa", QString("ACME S.A.")},
+        {"Direccion = 'Av. San Martin 1250'", "Direccion", QString("Av. San Martin 1250")},
+        {"TituloParametro = 'Reporte de Faltantes de Mercaderia'", "TituloParametro", QString("Reporte de Faltantes de Mercaderia")},
+        {"Parametros = 'Fecha D: 01/05/2024Fecha H: 31/05/2024U.Neg.Destino: 7'", "Parametros",
+         QString("Fecha D: 01/05/2024Fecha H: 31/05/2024U.Neg.Destino: 7")},
+        {"Parametros = 'Articulo D: O''Higgins'", "Parametros", QString("Articulo D: O'Higgins")},
+        {"ESTADOS = 'Pendiente,Preparada'", "ESTADOS", QString("Pendiente,Preparada")},
+        {"GRUPO={V_MA_ARTICULOS.IdRUBRO}", "GRUPO", QString("V_MA_ARTICULOS.IdRUBRO")},
+        {"GRUPO=", "GRUPO", QString("")},
+        {"grupo =  ", "GRUPO", QString("")},
+        {"MostrarMayor=15", "MostrarMayor", 15.0},
+        {"MostrarMayor=2,5", "MostrarMayor", 2.5},
+        {"MostrarMayor=2.5", "MostrarMayor", 2.5},
+        {"TipoMayor=1", "TipoMayor", 1.0},
+        {" Rubro:    1-   9 Proveedor: 100-200", nullptr, {}},
+        {" Familia: A-B", nullptr, {}},
+        {"", nullptr, {}},
+        {"   ", nullptr, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.slot);
+        Formulas f = delLayout();
+        const auto a = leerAsignacion(c.slot, f.nombres());
+        EXPECT_EQ(a.has_value(), c.nombre != nullptr);
+        const auto nota = f.aplicarSlot(c.slot);
+        if (c.nombre) {
+            EXPECT_EQ(a->nombre.toLower(), QString(c.nombre).toLower());
+            EXPECT_FALSE(nota);
+            EXPECT_EQ(valorDe(f, c.nombre), c.valor);
+        } else {
+            EXPECT_EQ(nota.has_value(), !QString(c.slot).trimmed().isEmpty());
+            if (nota) {
+                EXPECT_EQ(*nota, QString(c.slot));
+            }
+            EXPECT_EQ(f.textoDe("GRUPO"), "{V_MA_ARTICULOS.IdRUBRO}");  // nothing changed
+        }
+    }
+}
+
+TEST(Slots, FallosClaros) {
+    Formulas f = delLayout();
+    // An assignment to a formula the layout does not have.
+    try {
+        f.aplicarSlot("Desconocida = 1");
+        ADD_FAILURE();
+    } catch (const ErrorFormula& e) {
+        EXPECT_TRUE(e.mensaje().contains("Desconocida")) << e.what();
+    }
+    // An assignment that does not parse names the formula and the place; the old text stays.
+    try {
+        f.aplicarSlot("MostrarMayor=15)");
+        ADD_FAILURE();
+    } catch (const ErrorFormula& e) {
+        EXPECT_TRUE(e.mensaje().contains("MostrarMayor")) << e.what();
+        EXPECT_EQ(e.posicion(), 2);
+        EXPECT_EQ(e.fragmento(), ")");
+    }
+    EXPECT_EQ(f.textoDe("MostrarMayor"), "0");
+}
+
+TEST(Formulas, CiclosYReferenciasDesconocidas) {
+    const struct {
+        std::vector<std::pair<const char*, const char*>> defs;
+        const char* mensaje;
+    } casos[] = {
+        {{{"A", "{@A} + 1"}}, "circular"},
+        {{{"A", "{@B} + 1"}, {"B", "{@c} * 2"}, {"C", "if True then {@a} else 0"}}, "circular"},
+        {{{"A", "{@Falta}"}}, "desconocida"},
+    };
+    for (const auto& c : casos) {
+        Formulas f;
+        for (const auto& [n, t] : c.defs) f.definir(n, t);
+        try {
+            f.verificar();
+            ADD_FAILURE() << "verificar accepted";
+        } catch (const ErrorFormula& e) {
+            EXPECT_TRUE(e.mensaje().contains(c.mensaje)) << e.what();
+        }
+        // Evaluating anyway fails the same way, never by exhausting the stack.
+        EntornoFila fila(f, [](const QString&, const QString&) { return QVariant(); });
+        EXPECT_THROW(fila.formula("A"), ErrorFormula);
+        EXPECT_THROW(fila.formula("A"), ErrorFormula);  // the failed attempt left nothing open
+    }
+    Formulas bien = delLayout();
+    bien.definir("Doble", "{@MostrarMayor} * 2 + {@mostrarmayor}");
+    EXPECT_NO_THROW(bien.verificar());
+}
+
+TEST(Formulas, CadaFormulaUnaVezPorFila) {
+    Formulas f;
+    f.definir("Base", "{T.x} + 1");
+    f.definir("Uso", "{@Base} + {@BASE} * {@base}");
+    int lecturas = 0, x = 1;
+    EntornoFila fila(f, [&](const QString&, const QString&) {
+        ++lecturas;
+        return QVariant(x);
+    });
+    EXPECT_EQ(fila.formula("Uso").toDouble(), 2 + 2 * 2);
+    EXPECT_EQ(lecturas, 1);
+    x = 3;
+    EXPECT_EQ(fila.formula("uso").toDouble(), 6);  // same row: remembered
+    fila.nuevaFila();
+    EXPECT_EQ(fila.formula("Uso").toDouble(), 4 + 4 * 4);
+    EXPECT_EQ(lecturas, 2);
+}
