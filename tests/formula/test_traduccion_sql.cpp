@@ -155,6 +155,11 @@ const Caso kCasos[] = {
     {"{V.Cantidad} > {@MostrarMayor}", true, false},
     {"-{V.Cantidad} > 0", false, true},
     {"{V.FechaHora} <= Date(2024,05,31)", true, false},
+    {"{V.FechaHora} > Date(2024,05,31)", true, false},
+    {"{V.FechaHora} = Date(2024,05,31) OR {V.Fecha} = Date(2024,05,01)", true, false},
+    {"{V.FechaHora} <> DateTime(2024,5,31,0,0,0) AND {V.Fecha} <> Date(2024,05,01)", true, false},
+    {"{V.FechaHora} < Date(2024,05,31) OR {V.Fecha} >= DateTime(2024,5,31,0,0,1)", true, false},
+    {"{V.Fecha} > Date(2024,05,20) AND {V.Fecha} <= DateTime(2024,5,25,12,0,0)", true, false},
     {"{V.FechaHora} >= DateTime(2024,5,31,10,0,0) OR {V.FechaHora} < Date(2024,05,31)", true, false},
     // Constants, and what stays per row.
     {"1 = 1 AND {V.Estado} = 'pendiente'", true, false},

@@ -263,16 +263,37 @@ private:
             return QStringLiteral("%1 %2 ?").arg(c.expresion, s);
         }
         if (k == Clase::Fecha) {
-            if (motor_ == Motor::Sqlite) {
-                // Stored as ISO text, with or without a time: compare as day numbers.
-                params << (v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate)
-                                                          : v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-                return QStringLiteral("julianday(%1) %2 julianday(?)").arg(c.expresion, s);
-            }
+            if (motor_ == Motor::Sqlite) return fechaSqlite(c.expresion, op, v, params);
             params << v;
+            // A time must not be cut off by the server taking the parameter for the column's type.
+            if (motor_ == Motor::PostgreSql)
+                return QStringLiteral("%1 %2 CAST(? AS %3)").arg(c.expresion, s,
+                                                                  v.typeId() == QMetaType::QDate ? QStringLiteral("DATE") : QStringLiteral("TIMESTAMP"));
             return QStringLiteral("%1 %2 ?").arg(c.expresion, s);
         }
         return std::nullopt;
+    }
+
+    // SQLite keeps dates as ISO text, "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss". A plain date stands for
+    // its midnight, which sorts before the same day written with a time; the comparisons below are
+    // exact for both forms and still let an index on the column work.
+    static QString fechaSqlite(const QString& col, Op op, const QVariant& v, QVariantList& params) {
+        const auto [dia, hora] = momento(v);
+        const QString d = dia.toString(Qt::ISODate);
+        if (hora != QTime(0, 0)) {
+            params << d + hora.toString(QStringLiteral(" HH:mm:ss"));
+            return QStringLiteral("%1 %2 ?").arg(col, simboloSql(op));
+        }
+        const QString m = d + QStringLiteral(" 00:00:00");
+        switch (op) {
+        case Op::MayorIgual: params << d; return col + QStringLiteral(" >= ?");
+        case Op::Menor: params << d; return col + QStringLiteral(" < ?");
+        case Op::Mayor: params << m; return col + QStringLiteral(" > ?");
+        case Op::MenorIgual: params << m; return col + QStringLiteral(" <= ?");
+        default: params << d << m;
+        }
+        const QString igual = QStringLiteral("(%1 >= ? AND %1 <= ?)").arg(col);
+        return op == Op::Igual ? igual : QStringLiteral("(NOT %1)").arg(igual);
     }
 
     QString patronLike(const QString& patron) const {
