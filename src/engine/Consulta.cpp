@@ -1,0 +1,191 @@
+// Statement of a report run: the database filters and sorts; the engine only streams.
+#include "engine/Consulta.h"
+
+#include "db/Errores.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace rp::engine {
+
+namespace f = formula;
+
+namespace {
+
+const QString kFuente = QStringLiteral("MotorReporte");
+
+[[noreturn]] void fallo(const QString& mensaje) {
+    throw db::ErrorSistema(db::num::ErrorComando, mensaje, kFuente);
+}
+
+f::ExpresionPtr analizar(const QString& texto, const QString& donde, bool seleccion = false) {
+    try {
+        return seleccion ? f::analizarSeleccion(texto) : f::analizar(texto);
+    } catch (const f::ErrorFormula& e) {
+        fallo(QStringLiteral("The %1 does not parse: %2").arg(donde, e.texto()));
+    }
+}
+
+// Collects the fields an expression reads, following {@Name} into the named formulas.
+class Recolector {
+public:
+    Recolector(const f::Formulas& formulas, const QSet<QString>& totales) : formulas_(formulas), totales_(totales) {}
+
+    void visitar(const f::Expresion& e, std::vector<CampoFuente>& salida) {
+        f::recorrerCampos(e, [&](const QString& t, const QString& c) { salida.push_back({t, c}); });
+        f::recorrerFormulas(e, [&](const QString& n) {
+            const QString k = n.toLower();
+            if (vistas_.contains(k) || totales_.contains(k)) return;
+            vistas_.insert(k);
+            if (const auto x = formulas_.expresion(n)) visitar(*x, salida);
+        });
+    }
+    void olvidar() { vistas_.clear(); }
+
+private:
+    const f::Formulas& formulas_;
+    const QSet<QString>& totales_;
+    QSet<QString> vistas_;
+};
+
+QString clave(const QString& t, const QString& c) { return t.toLower() + QLatin1Char('.') + c.toLower(); }
+
+}  // namespace
+
+ConsultaInforme armarConsulta(const Layout& layout, const f::Formulas& formulas, const QString& seleccion,
+                              const QStringList& orden, db::Motor motor) {
+    ConsultaInforme r;
+
+    // Tables of the data source, spelled as the layout declares them.
+    QHash<QString, QString> tablas;
+    tablas.insert(layout.vista.toLower(), layout.vista);
+    for (const Enlace& e : layout.enlaces) tablas.insert(e.tabla.toLower(), e.tabla);
+
+    QSet<QString> totales;
+    for (const Total& t : layout.totales) totales.insert(t.nombre.toLower());
+    for (const Grupo& g : layout.grupos)
+        for (const Total& t : g.totales) totales.insert(t.nombre.toLower());
+
+    Recolector recolector(formulas, totales);
+    std::vector<CampoFuente> leidos;
+    auto leer = [&](const QString& texto, const QString& donde) {
+        const auto e = analizar(texto, donde);
+        recolector.visitar(*e, leidos);
+        return e;
+    };
+    for (const Seccion& s : layout.secciones)
+        for (const Elemento& e : s.elementos)
+            if (!e.expresion.isEmpty()) leer(e.expresion, QStringLiteral("item of line %1").arg(e.linea));
+    std::vector<std::vector<CampoFuente>> camposGrupo;
+    for (size_t g = 0; g < layout.grupos.size(); ++g) {
+        const Grupo& gr = layout.grupos[g];
+        std::vector<CampoFuente> propios;
+        recolector.olvidar();
+        recolector.visitar(*analizar(gr.expresion, QStringLiteral("group %1").arg(g + 1)), propios);
+        leidos.insert(leidos.end(), propios.begin(), propios.end());
+        camposGrupo.push_back(std::move(propios));
+        recolector.olvidar();
+        if (!gr.condicion.isEmpty()) leer(gr.condicion, QStringLiteral("condition of group %1").arg(g + 1));
+        for (const Total& t : gr.totales) leer(t.expresion, QStringLiteral("total %1").arg(t.nombre));
+    }
+    for (const Total& t : layout.totales) leer(t.expresion, QStringLiteral("total %1").arg(t.nombre));
+
+    // Record selection: the run's formula and the layout's filter.
+    f::ExpresionPtr sel;
+    if (!seleccion.trimmed().isEmpty()) sel = analizar(seleccion, QStringLiteral("record selection formula"), true);
+    if (!layout.filtro.trimmed().isEmpty()) {
+        const auto filtro = analizar(layout.filtro, QStringLiteral("filter of the layout"), true);
+        sel = sel ? f::Expresion::binario(f::Expresion::Operador::Y, sel, filtro) : filtro;
+    }
+    if (sel) {
+        recolector.olvidar();
+        recolector.visitar(*sel, leidos);
+    }
+
+    // Sort: group fields (or the run's sort first when the layout says so), then the layout's own.
+    std::vector<f::Orden> ordenes;
+    auto agregarOrden = [&](const QString& texto) {
+        try {
+            if (const auto o = f::leerOrden(texto)) ordenes.push_back(*o);
+        } catch (const f::ErrorFormula& e) {
+            fallo(QStringLiteral("The sort field \"%1\" is not valid: %2").arg(texto, e.texto()));
+        }
+    };
+    std::vector<f::Orden> deGrupos;
+    for (size_t g = 0; g < camposGrupo.size(); ++g)
+        for (const auto& c : camposGrupo[g]) deGrupos.push_back({c.tabla, c.campo, layout.grupos[g].descendente});
+    if (!layout.ordenAntesDeGrupos) ordenes = deGrupos;
+    for (const QString& o : orden) agregarOrden(o);
+    if (layout.ordenAntesDeGrupos) ordenes.insert(ordenes.end(), deGrupos.begin(), deGrupos.end());
+    for (const QString& o : layout.orden) agregarOrden(o);
+    for (const auto& o : ordenes) leidos.push_back({o.tabla, o.campo});
+
+    // Select list: every field once, each of a table of the data source.
+    QHash<QString, int> indice;
+    for (const auto& c : leidos) {
+        if (!tablas.contains(c.tabla.toLower()))
+            fallo(QStringLiteral("The field {%1.%2} is not in the report's data source (%3)").arg(c.tabla, c.campo, layout.vista));
+        const QString k = clave(c.tabla, c.campo);
+        if (indice.contains(k)) continue;
+        indice.insert(k, int(r.campos.size()));
+        r.campos.push_back({tablas.value(c.tabla.toLower()), c.campo});
+    }
+
+    // Joins: the linked tables that are read, and those their conditions need.
+    QSet<QString> usadas;
+    for (const auto& c : r.campos) usadas.insert(c.tabla.toLower());
+    for (bool cambio = true; cambio;) {
+        cambio = false;
+        for (const Enlace& e : layout.enlaces) {
+            if (!usadas.contains(e.tabla.toLower())) continue;
+            for (const QString& lado : {e.izquierda, e.derecha}) {
+                const QString t = lado.mid(1).section(QLatin1Char('.'), 0, 0).toLower();
+                if (!usadas.contains(t)) {
+                    usadas.insert(t);
+                    cambio = true;
+                }
+            }
+        }
+    }
+    auto columnaSql = [](const QString& ref) { return ref.mid(1, ref.size() - 2); };
+
+    const f::ResolverColumna resolver = [&](const QString& t, const QString& c) -> std::optional<f::ColumnaSql> {
+        const auto it = tablas.find(t.toLower());
+        if (it == tablas.end()) return std::nullopt;
+        return f::ColumnaSql(*it + QLatin1Char('.') + c);
+    };
+
+    QString sql = QStringLiteral("SELECT ");
+    for (size_t i = 0; i < r.campos.size(); ++i) {
+        if (i) sql += QStringLiteral(", ");
+        sql += r.campos[i].tabla + QLatin1Char('.') + r.campos[i].campo;
+    }
+    if (r.campos.empty()) sql += QStringLiteral("1");  // a layout that reads no field still counts rows
+    sql += QStringLiteral(" FROM ") + layout.vista;
+    for (const Enlace& e : layout.enlaces)
+        if (usadas.contains(e.tabla.toLower()))
+            sql += QStringLiteral(" LEFT JOIN %1 ON %2 = %3").arg(e.tabla, columnaSql(e.izquierda), columnaSql(e.derecha));
+
+    if (sel) {
+        try {
+            f::FiltroSql filtro = f::traducir(*sel, resolver, motor, &formulas);
+            if (!filtro.where.isEmpty()) sql += QStringLiteral(" WHERE ") + filtro.where;
+            r.parametros = std::move(filtro.parametros);
+            r.residuo = std::move(filtro.residuo);
+        } catch (const f::ErrorFormula& e) {
+            fallo(QStringLiteral("The record selection formula cannot be applied: %1").arg(e.texto()));
+        }
+    }
+    QStringList terminos;
+    QSet<QString> ordenados;
+    for (const auto& o : ordenes) {
+        if (ordenados.contains(clave(o.tabla, o.campo))) continue;
+        ordenados.insert(clave(o.tabla, o.campo));
+        if (const auto t = f::ordenSql(o, resolver, motor)) terminos << *t;
+    }
+    if (!terminos.isEmpty()) sql += QStringLiteral(" ORDER BY ") + terminos.join(QStringLiteral(", "));
+    r.sql = sql;
+    return r;
+}
+
+}  // namespace rp::engine
