@@ -432,10 +432,6 @@ private:
             out += QStringLiteral("TRANSACTION");
             return i;
         }
-        if (pg() && esPalabra(k, "LIKE")) {  // the suite's texts compare without regard to letter case
-            out += QStringLiteral("ILIKE");
-            return i;
-        }
         out += k.texto;
         return i;
     }
