@@ -207,6 +207,10 @@ TEST(Evaluacion, AnidamientoProfundoNoRompe) {
             EXPECT_TRUE(e.mensaje().contains("anidada")) << e.what();
         }
     }
+    // Long flat AND/OR chains (a unit list with every unit checked) are not nesting.
+    QString unidades = "{Vt.unegocio} = '   0'";
+    for (int i = 1; i < 3000; ++i) unidades += QStringLiteral(" OR {Vt.unegocio} = '%1'").arg(i, 4);
+    EXPECT_EQ(evaluarTexto("1 = 1 AND (" + unidades + ") AND 2 = 2"), "True");
     // Moderate nesting still works.
     EXPECT_EQ(evaluarTexto(QString(100, '(') + "2" + QString(100, ')') + QString("+1").repeated(200)), "202");
 }

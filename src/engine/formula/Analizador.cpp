@@ -175,8 +175,30 @@ private:
         }
     }
 
-    Nodo disyuncion() { return cadena(&Analizador::conjuncion, {{"or", Op::O}}); }
-    Nodo conjuncion() { return cadena(&Analizador::negacion, {{"and", Op::Y}}); }
+    Nodo disyuncion() { return logica(&Analizador::conjuncion, "or", Op::O); }
+    Nodo conjuncion() { return logica(&Analizador::negacion, "and", Op::Y); }
+
+    // AND and OR chains are built balanced (order of operands kept), so a selection with hundreds
+    // of alternatives stays shallow.
+    Nodo logica(Nodo (Analizador::*siguiente)(), const char* palabra, Op op) {
+        std::vector<Nodo> partes{(this->*siguiente)()};
+        std::vector<Token> juntas;
+        while (esPalabra(palabra)) {
+            juntas.push_back(t_);
+            avanzar();
+            partes.push_back((this->*siguiente)());
+        }
+        return equilibrar(partes, juntas, op, 0, partes.size());
+    }
+    Nodo equilibrar(const std::vector<Nodo>& partes, const std::vector<Token>& juntas, Op op, std::size_t desde,
+                    std::size_t hasta) const {
+        if (hasta - desde == 1) return partes[desde];
+        const std::size_t medio = desde + (hasta - desde) / 2;
+        const Nodo a = equilibrar(partes, juntas, op, desde, medio);
+        const Nodo b = equilibrar(partes, juntas, op, medio, hasta);
+        const Token& t = juntas[medio - 1];
+        return hacer(Expresion::binario(op, a.e, b.e, t.pos), {a.prof, b.prof}, t);
+    }
 
     Nodo negacion() {
         if (esPalabra("not")) {
