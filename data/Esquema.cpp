@@ -292,6 +292,21 @@ std::vector<std::string> terminacion(Motor motor) {
         "CREATE INDEX IX_PEDIDOS_FECHA ON MV_PEDIDOSREPOSICION (Fecha)",
         "CREATE INDEX IX_ARTICULOS_DESCRIPCION ON MA_ARTICULOS (DESCRIPCION)",
     };
+    if (motor == Motor::Postgres) {
+        // citext keys ignore letter case but not trailing blanks: a unique index on the trimmed form
+        // makes "PRUEBA" and "prueba " the same key, as on SQL Server.
+        for (const auto& t : tablasPrincipales()) {
+            std::string cols;
+            bool texto = false;
+            for (const auto& c : t.columnas) {
+                if (!c.clave || c.tipo == Tipo::Identidad) continue;
+                texto = texto || c.tipo == Tipo::Texto;
+                cols += (cols.empty() ? "" : ", ") +
+                        (c.tipo == Tipo::Texto ? "lower(rtrim(" + c.nombre + "::text))" : c.nombre);
+            }
+            if (texto) s.push_back("CREATE UNIQUE INDEX UX_" + t.nombre + " ON " + t.nombre + " (" + cols + ")");
+        }
+    }
     if (motor == Motor::Sqlite) {
         // A view takes no INSERT on SQLite by itself; the shortage records go to their table.
         s.push_back(

@@ -1,0 +1,272 @@
+// The demo database on SQLite and PostgreSQL: objects, text comparison, shortage figures, writes.
+#include "BasesDemo.h"
+#include "Esquema.h"
+
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace demotest;
+
+namespace {
+
+class Demo : public ::testing::TestWithParam<const char*> {
+protected:
+    bool esSqlite() const { return QString(GetParam()) == "sqlite"; }
+    Base& base() { return esSqlite() ? static_cast<Base&>(sqliteDemo()) : *postgresDemo(); }
+    void SetUp() override {
+        if (!esSqlite() && !postgresDemo()) GTEST_SKIP() << "no PostgreSQL server (run through scripts/test.sh)";
+    }
+    QString uno(const QString& sql) {
+        const Filas f = base().consultar(sql);
+        return f.empty() || f[0].empty() ? QString() : f[0][0];
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Motores, Demo, ::testing::Values("sqlite", "postgres"));
+
+TEST_P(Demo, CreaCadaTablaYVista) {
+    const auto motor = esSqlite() ? rp::demo::Motor::Sqlite : rp::demo::Motor::Postgres;
+    QStringList sqls;
+    for (const auto& t : rp::demo::tablasPrincipales())
+        sqls << QString::fromStdString("SELECT * FROM " + t.nombre + " WHERE 1 = 0");
+    for (const auto& v : rp::demo::vistasPrincipales(motor))
+        sqls << QString::fromStdString("SELECT * FROM " + v.nombre + " WHERE 1 = 0");
+    EXPECT_NO_THROW(base().ejecutarVarias(sqls));
+}
+
+// The columns the program and the report layouts read, spelled as they spell them.
+TEST_P(Demo, TieneLasColumnasQueElProgramaLee) {
+    const char* const lecturas[] = {
+        "SELECT VALOR, valoraux, Grupo, PoliticaNegocio FROM ta_configuracion",
+        "SELECT Nombre, Administrador, UNegocio, verproforma FROM ta_usuarios",
+        "SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave, TA_MENU.Nombre FROM TA_TAREAS "
+        "INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave",
+        "SELECT Maquina, Usuario, Formulario, Tarea, Ingreso, NombreUsuario FROM Control_Acceso",
+        "SELECT id, FORMULARIO, USUARIO, TIPOOBJETO, NOMBRE, PROPIEDAD, DATAFIELD, Valor FROM TA_CONFIG_FORM",
+        "SELECT Proceso, fecha, Error, Descripcion, SQL, Pc, Usuario FROM AUX_ERR",
+        "SELECT NOMBRE, Archivo, Archivo2, Archivo3, Archivo4 FROM TA_REPORTES",
+        "SELECT Codigo, SISTEMA, Descripcion FROM V_TA_CPTE",
+        "SELECT Codigo, Descripcion FROM VT_TA_Cpte",
+        "SELECT CODIGO, Descripcion FROM V_TA_UNIDADNEGOCIO",
+        "SELECT Descripcion, Codigo FROM V_TA_UnidadNegocio",
+        "SELECT DESCRIPCION, IDARTICULO, IDRUBRO, CUENTAPROVEEDOR, IDFAMILIA, IDtipo FROM v_ma_articulos",
+        "SELECT DESCRIPCION, IDARTICULO, SUSPENDIDO, PUNTOPEDIDO, Stock, PRECIO1, PRECIO8 FROM VT_MA_ARTICULOS",
+        "SELECT DESCRIPCION, IDRUBRO FROM V_TA_RUBROS",
+        "SELECT RAZON_SOCIAL, CODIGO, Dada_De_Baja FROM VT_PROVEEDORES",
+        "SELECT RAZON_SOCIAL, CODIGO, CONTACTO, Dada_De_Baja FROM VT_CLIENTES",
+        "SELECT IDFAMILIA, DESCRIPCION FROM V_TA_FAMILIAS",
+        "SELECT IdFamilia, Descripcion FROM SS_V_TA_FAMILIAS",
+        "SELECT DESCRIPCION, IDtipo FROM V_TA_TipoArticulo",
+        "SELECT Codigo, Descripcion FROM MA_CUENTAS",
+        "SELECT Codigo, Descripcion FROM SS_MA_CUENTAS",
+        "SELECT FechaHora, IdArticulo, Descripcion, Usuario FROM V_MV_FALTANTES",
+        "SELECT IDPOSICION, DESCRIPCION FROM MA_POSICIONES",
+        "SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO",
+        "SELECT Nombre_y_Apellido, Domicilio, Localidad, Telefono FROM MA_CONTACTOS",
+        "SELECT NOMBRE, IDVENDEDOR FROM V_TA_VENDEDORES",
+        "SELECT NOMBRE, IDTECNICO FROM V_TA_TECNICOS",
+        "SELECT DESCRIPCION, CODIGO FROM V_MA_MANTENIMIENTOS",
+        "SELECT Descripcion, IdTarea FROM V_TA_Tareas",
+        "SELECT Descripcion, IdDeposito, UnidadNegocio FROM V_TA_DEPOSITO",
+        "SELECT Descripcion, IdDeposito FROM SS_V_TA_DEPOSITO",
+        "SELECT DESCRIPCION, IDCajas FROM V_TA_CAJAS",
+        "SELECT DESCRIPCION, IDCajas FROM SS_V_TA_CAJAS",
+        "SELECT Fecha, IdComprobante, unegocio, UNEGOCIO_DESTINO, cuenta, ESTADO, IDARTICULO, DESCRIPCION, "
+        "CANTIDADPEDIDA, CANTIDADPREPARADA, FALTANTE, PORCENTAJEFALTANTE FROM Vt_pedidosreposicion",
+        "SELECT Fecha, IDARTICULO, UNEGOCIO, UNEGOCIO_DESTINO, IDRUBRO, IDFAMILIA, IDTIPO, CUENTAPROVEEDOR, "
+        "CANTIDADPEDIDA, CANTIDADPREPARADA, FALTANTE, PORCENTAJEFALTANTE FROM Vt_orvessa",
+    };
+    QStringList sqls;
+    for (const char* sql : lecturas) sqls << QString(sql) + " WHERE 1 = 0";
+    EXPECT_NO_THROW(base().ejecutarVarias(sqls));
+}
+
+// Letter case and trailing blanks ignored, leading blanks and accents kept, as SQL Server compares.
+TEST_P(Demo, ComparaTextosComoElServidorDeLaSuite) {
+    struct Caso {
+        const char* sql;
+        const char* cuenta;
+    };
+    const Caso casos[] = {
+        {"SELECT COUNT(*) FROM ta_usuarios WHERE Nombre = 'demo '", "1"},
+        {"SELECT COUNT(*) FROM ta_usuarios WHERE Nombre <> 'DEMO  '", "2"},
+        {"SELECT COUNT(*) FROM ta_usuarios WHERE Nombre > 'demo' AND Nombre < 'VENDEDOR '", "1"},
+        {"SELECT COUNT(*) FROM ta_configuracion WHERE CLAVE = 'cuentactrodist'", "1"},
+        {"SELECT COUNT(*) FROM TA_TAREAS INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave "
+         "WHERE (TA_TAREAS.USUARIO = 'Demo ') AND (TA_MENU.Proceso LIKE '%RPORVESSA%')",
+         "1"},
+        {"SELECT COUNT(*) FROM V_TA_UNIDADNEGOCIO WHERE CODIGO >= '   2' AND CODIGO <= '   9'", "8"},
+        {"SELECT COUNT(*) FROM V_TA_UNIDADNEGOCIO WHERE CODIGO LIKE '%1'", "2"},
+        {"SELECT COUNT(*) FROM V_TA_UNIDADNEGOCIO WHERE DESCRIPCION LIKE 'SUCURSAL%'", "18"},
+        {"SELECT COUNT(*) FROM V_TA_RUBROS WHERE DESCRIPCION = 'ALMACÉN'", "1"},
+        {"SELECT COUNT(*) FROM V_TA_RUBROS WHERE DESCRIPCION = 'almacen'", "0"},
+        {"SELECT COUNT(*) FROM VT_PROVEEDORES WHERE CODIGO >= '100' AND CODIGO <= '109'", "10"},
+        {"SELECT COUNT(*) FROM V_TA_TipoArticulo WHERE IDTIPO BETWEEN '001' AND '010'", "10"},
+        {"SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IDARTICULO = '                    10001 '", "1"},
+        {"SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IDARTICULO = '10001'", "0"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(uno(c.sql), c.cuenta) << c.sql;
+}
+
+// The shortage of every line and every article, computed here from the order tables alone.
+TEST_P(Demo, ElFaltanteDeLasVistasCoincideConElCalculado) {
+    std::map<QString, QString> estado;
+    for (const auto& f : base().consultar("SELECT IDPEDIDO, ESTADO FROM MV_PEDIDOSREPOSICION")) estado[f[0]] = f[1];
+    struct Linea {
+        double faltante, porcentaje;
+    };
+    std::map<std::pair<QString, QString>, Linea> lineas;
+    struct Articulo {
+        double pedida = 0, faltante = 0;
+        int lineas = 0;
+    };
+    std::map<QString, Articulo> articulos;
+    for (const auto& f :
+         base().consultar("SELECT IDPEDIDO, RENGLON, IDARTICULO, CANTIDADPEDIDA, CANTIDADPREPARADA FROM "
+                          "MV_PEDIDOSREPOSICION_ITEMS")) {
+        const double pedida = f[3].toDouble(), preparada = f[4].toDouble();
+        const double faltante = std::max(0.0, pedida - preparada);
+        const double porcentaje = pedida > 0 ? std::round(10000.0 * faltante / pedida) / 100.0 : 0.0;
+        lineas[{f[0], f[1]}] = {faltante, porcentaje};
+        const QString& e = estado.at(f[0]);
+        if (e == "Preparada" || e == "Finalizada") {
+            auto& a = articulos[f[2]];
+            a.pedida += pedida;
+            a.faltante += faltante;
+            ++a.lineas;
+        }
+    }
+
+    const Filas resumido =
+        base().consultar("SELECT IDPEDIDO, RENGLON, FALTANTE, PORCENTAJEFALTANTE FROM Vt_pedidosreposicion");
+    ASSERT_EQ(resumido.size(), lineas.size());
+    int conFaltante = 0;
+    for (const auto& f : resumido) {
+        const auto& l = lineas.at({f[0], f[1]});
+        ASSERT_DOUBLE_EQ(f[2].toDouble(), l.faltante) << f.join('|').toStdString();
+        ASSERT_NEAR(f[3].toDouble(), l.porcentaje, 1e-9) << f.join('|').toStdString();
+        conFaltante += l.faltante > 0;
+    }
+    // Some lines short, most not: otherwise the comparison above proves little.
+    EXPECT_GT(conFaltante, 50);
+    EXPECT_LT(conFaltante, static_cast<int>(resumido.size()) / 2);
+
+    const Filas consolidado = base().consultar(
+        "SELECT IDARTICULO, SUM(CANTIDADPEDIDA), SUM(FALTANTE), COUNT(*) FROM Vt_orvessa GROUP BY IDARTICULO");
+    ASSERT_EQ(consolidado.size(), articulos.size());
+    for (const auto& f : consolidado) {
+        const auto& a = articulos.at(f[0]);
+        EXPECT_DOUBLE_EQ(f[1].toDouble(), a.pedida) << f[0].toStdString();
+        EXPECT_DOUBLE_EQ(f[2].toDouble(), a.faltante) << f[0].toStdString();
+        EXPECT_EQ(f[3].toInt(), a.lineas) << f[0].toStdString();
+    }
+}
+
+// Every state, both distribution centres and both accounts occur, so every report filter finds rows.
+TEST_P(Demo, LosPedidosCubrenEstadosUnidadesYCuentas) {
+    EXPECT_EQ(uno("SELECT COUNT(DISTINCT ESTADO) FROM Vt_pedidosreposicion"), "4");
+    EXPECT_EQ(uno("SELECT COUNT(DISTINCT UNEGOCIO_DESTINO) FROM Vt_pedidosreposicion"), "2");
+    EXPECT_EQ(uno("SELECT COUNT(DISTINCT UNEGOCIO) FROM Vt_pedidosreposicion"), "18");
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM Vt_pedidosreposicion WHERE cuenta = '1101'"),
+              uno("SELECT COUNT(*) FROM Vt_pedidosreposicion WHERE cuenta = (SELECT Valor FROM TA_CONFIGURACION "
+                  "WHERE Clave = 'CUENTACTRODIST')"));
+    EXPECT_EQ(uno("SELECT MIN(Fecha) FROM Vt_pedidosreposicion"), "2024-01-01");
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM Vt_orvessa WHERE ESTADO NOT IN ('Preparada', 'Finalizada')"), "0");
+}
+
+// The consolidated layout links the view to the article, rubro, brand, family and account tables:
+// each link finds exactly one row, so no line is dropped or repeated.
+TEST_P(Demo, LosEnlacesDelConsolidadoNoPierdenNiRepitenFilas) {
+    const QString total = uno("SELECT COUNT(*) FROM Vt_orvessa");
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM Vt_orvessa o "
+                  "INNER JOIN V_MA_ARTICULOS a ON a.IDARTICULO = o.IDARTICULO "
+                  "INNER JOIN V_TA_RUBROS r ON r.IDRUBRO = a.IDRUBRO "
+                  "INNER JOIN V_TA_TIPOARTICULO t ON t.IDTIPO = a.IDTIPO "
+                  "INNER JOIN V_TA_FAMILIAS f ON f.IDFAMILIA = a.IDFAMILIA "
+                  "INNER JOIN MA_CUENTAS c ON c.CODIGO = a.CUENTAPROVEEDOR"),
+              total);
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM Vt_orvessa WHERE DESC_RUBRO IS NULL OR DESC_FAMILIA IS NULL "
+                  "OR DESC_TIPO IS NULL OR DESC_PROVEEDOR IS NULL"),
+              "0");
+}
+
+// Three levels of family codes; every third-level family hangs from an existing second level.
+TEST_P(Demo, FamiliasEnTresNiveles) {
+    EXPECT_EQ(base().consultar("SELECT LENGTH(IDFAMILIA), COUNT(*) FROM V_TA_FAMILIAS GROUP BY LENGTH(IDFAMILIA) "
+                               "ORDER BY LENGTH(IDFAMILIA)"),
+              (Filas{{"2", "6"}, {"4", "24"}, {"6", "120"}}));
+    EXPECT_EQ(uno("SELECT COUNT(*) FROM V_TA_FAMILIAS h WHERE LENGTH(h.IDFAMILIA) = 6 AND NOT EXISTS "
+                  "(SELECT 1 FROM V_TA_FAMILIAS p WHERE p.IDFAMILIA = SUBSTR(h.IDFAMILIA, 1, 4))"),
+              "0");
+}
+
+// What the program writes: access log, templates, error rows, shortage records, configuration.
+TEST_P(Demo, AceptaLasEscriturasDelPrograma) {
+    struct Caso {
+        const char* escritura;
+        const char* verificacion;
+    };
+    const Caso casos[] = {
+        {"INSERT INTO Control_Acceso (Maquina,Usuario,Formulario,Tarea,Ingreso,NombreUsuario) VALUES "
+         "('PC1','DEMO','RPORVESSA','REPORTE DE FALTANTES DE MERCADERIA','13/12/26 01:20','DEMO')",
+         "SELECT COUNT(*) FROM Control_Acceso WHERE Maquina = 'pc1' AND ID IS NOT NULL"},
+        {"INSERT INTO TA_CONFIG_FORM (FORMULARIO,USUARIO,TIPOOBJETO,NOMBRE,PROPIEDAD,DATAFIELD,VALOR) VALUES "
+         "('frmRp_Orvessa@frmRp_Orvessa@Mensual','','TextBox','txtfields','Text','FECHA_DESDE','01/05/2024')",
+         "SELECT COUNT(*) FROM (select formulario from ta_config_form where formulario like "
+         "'%@FRMRP_ORVESSA@%' group by formulario) x"},
+        {"INSERT INTO AUX_ERR (Proceso,fecha,Error,Descripcion,SQL,Pc,Usuario) VALUES "
+         "('rporvessa','13/12/26 01:20',-2147217900,'Sintaxis','SELECT 1','PC1','DEMO')",
+         "SELECT COUNT(*) FROM AUX_ERR WHERE Error = -2147217900"},
+        {"INSERT INTO V_MV_FALTANTES (FechaHora,IdArticulo,Descripcion,Usuario) values('13/12/2026 01:20:00',"
+         "'                    10001','Agua','DEMO')",
+         "SELECT COUNT(*) FROM V_MV_FALTANTES WHERE Usuario = 'demo'"},
+        {"INSERT INTO TA_CONFIGURACION (Grupo,Clave,Valor,PoliticaNegocio) VALUES ('BaseDeDatos','PRUEBA','0',0)",
+         "SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave = 'prueba'"},
+    };
+    for (const auto& c : casos) {
+        const int antes = uno(c.verificacion).toInt();
+        ASSERT_NO_THROW(base().ejecutar(c.escritura)) << c.escritura;
+        EXPECT_EQ(uno(c.verificacion).toInt(), antes + 1) << c.escritura;
+    }
+    // The configuration key is unique whatever its letter case.
+    EXPECT_ANY_THROW(base().ejecutar("INSERT INTO TA_CONFIGURACION (Clave,Valor) VALUES ('prueba ','1')"));
+}
+
+TEST_P(Demo, LaBaseDeEstadisticasTieneSuConfiguracion) {
+    std::unique_ptr<Base> estad;
+    if (esSqlite()) {
+        const QString principal = sqliteDemo().consultar("PRAGMA database_list").at(0).at(2);
+        estad = std::make_unique<BaseSqlite>(QFileInfo(principal).dir().filePath("DU_VEDOVEDODIVU.db"));
+    } else {
+        estad = std::make_unique<BasePostgres>(postgresEstadisticas());
+    }
+    EXPECT_EQ(estad->consultar("SELECT VALOR, valoraux FROM ta_configuracion WHERE CLAVE = 'TimeOut'"),
+              (Filas{{"360", ""}}));
+}
+
+// Same options, same data: the two engines hold the same rows, in the same text order.
+TEST(DemoAmbosMotores, GuardanLosMismosDatos) {
+    RP_REQUIRE_PG();
+    const char* const consultas[] = {
+        "SELECT * FROM MA_ARTICULOS ORDER BY IDARTICULO",
+        "SELECT * FROM MV_PEDIDOSREPOSICION ORDER BY IDPEDIDO",
+        "SELECT * FROM MV_PEDIDOSREPOSICION_ITEMS ORDER BY IDPEDIDO, RENGLON",
+        "SELECT * FROM MA_CUENTAS ORDER BY CODIGO",
+        "SELECT Clave, Valor FROM TA_CONFIGURACION WHERE Clave <> 'PRUEBA' ORDER BY Clave",
+        "SELECT DESCRIPCION FROM V_TA_RUBROS ORDER BY DESCRIPCION",
+        "SELECT DESCRIPCION FROM V_TA_UNIDADNEGOCIO ORDER BY DESCRIPCION DESC",
+    };
+    for (const char* sql : consultas) {
+        const Filas lite = sqliteDemo().consultar(sql);
+        ASSERT_FALSE(lite.empty()) << sql;
+        EXPECT_TRUE(lite == postgresDemo()->consultar(sql)) << sql;
+    }
+}
+
+}  // namespace
