@@ -13,7 +13,7 @@ Formulas delLayout() {
     for (const auto& [n, t] : std::initializer_list<std::pair<const char*, const char*>>{
              {"Nombreempresa", "''"}, {"Direccion", "''"}, {"TituloParametro", "''"}, {"Parametros", "''"},
              {"ESTADOS", "'Pendiente,Finalizada,Anulada,Preparada'"}, {"GRUPO", "{V_MA_ARTICULOS.IdRUBRO}"},
-             {"MostrarMayor", "0"}, {"TipoMayor", "0"}})
+             {"MostrarMayor", "0"}, {"TipoMayor", "0"}, {"Dirección", "''"}})
         f.definir(n, t);
     return f;
 }
@@ -47,6 +47,7 @@ TEST(Slots, ClasificacionYValor) {
         {"TipoMayor=1", "TipoMayor", 1.0},
         {" Rubro:    1-   9 Proveedor: 100-200", nullptr, {}},
         {" Familia: A-B", nullptr, {}},
+        {"Dirección = 'Belgrano 1'", "Dirección", QString("Belgrano 1")},
         {"", nullptr, {}},
         {"   ", nullptr, {}},
     };
@@ -113,6 +114,18 @@ TEST(Formulas, CiclosYReferenciasDesconocidas) {
         EntornoFila fila(f, [](const QString&, const QString&) { return QVariant(); });
         EXPECT_THROW(fila.formula("A"), ErrorFormula);
         EXPECT_THROW(fila.formula("A"), ErrorFormula);  // the failed attempt left nothing open
+    }
+    // A failure inside a named formula names it, with the place inside its own text.
+    Formulas f;
+    f.definir("Cociente", "10 / {@Divisor}");
+    f.definir("Divisor", "0");
+    EntornoFila fila(f, [](const QString&, const QString&) { return QVariant(); });
+    try {
+        fila.formula("Cociente");
+        ADD_FAILURE();
+    } catch (const ErrorFormula& e) {
+        EXPECT_TRUE(e.mensaje().startsWith("Fórmula Cociente: División por cero")) << e.what();
+        EXPECT_EQ(e.posicion(), 3);
     }
     Formulas bien = delLayout();
     bien.definir("Doble", "{@MostrarMayor} * 2 + {@mostrarmayor}");

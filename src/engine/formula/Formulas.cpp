@@ -8,7 +8,7 @@ namespace rp::engine::formula {
 std::optional<Asignacion> leerAsignacion(const QString& slot, const QStringList& nombresConocidos) {
     // An identifier then "=" at the start; "==" or "=>" are not assignments of ours, but nothing else
     // in a slot can start that way, so the identifier decides.
-    static const QRegularExpression forma(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*=(.*)$"),
+    static const QRegularExpression forma(QStringLiteral("^\\s*([\\p{L}_][\\p{L}\\p{N}_]*)\\s*=(.*)$"),
                                           QRegularExpression::DotMatchesEverythingOption);
     const auto m = forma.match(slot);
     if (!m.hasMatch()) return std::nullopt;
@@ -118,7 +118,13 @@ QVariant EntornoFila::formula(const QString& nombre) const {
         QStringList& pila;
         ~Abierta() { pila.removeLast(); }
     } abierta{enCurso_ << clave};
-    QVariant v = evaluar(*e, *this);
+    QVariant v;
+    try {
+        v = evaluar(*e, *this);
+    } catch (const ErrorFormula& x) {
+        // The position is inside this formula's text: say which one.
+        throw ErrorFormula(QStringLiteral("Fórmula %1: %2").arg(nombre, x.mensaje()), x.posicion(), x.fragmento());
+    }
     memo_.emplace_back(clave, v);
     return v;
 }
