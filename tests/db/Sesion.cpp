@@ -20,8 +20,8 @@ void reiniciar(rp::db::DB_Dll& s) {
     rp::db::DB_Dll::dialogoConexion() = nullptr;
 }
 
-EntornoSesion::EntornoSesion() {
-    auto op = std::make_unique<rp::OperadorGuionado>();
+EntornoSesion::EntornoSesion(std::unique_ptr<rp::OperadorGuionado> op) {
+    if (!op) op = std::make_unique<rp::OperadorGuionado>();
     op_ = op.get();
     anterior_ = rp::instalarOperador(std::move(op));
     finAnterior_ = rp::instalarManejadorFin([](int codigo) { throw FinProceso{codigo}; });

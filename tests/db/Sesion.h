@@ -18,7 +18,7 @@ struct FinProceso {
 // Resets the main and statistics sessions (closed, properties empty).
 class EntornoSesion {
 public:
-    EntornoSesion();
+    explicit EntornoSesion(std::unique_ptr<rp::OperadorGuionado> op = nullptr);
     ~EntornoSesion();
     rp::OperadorGuionado& op() { return *op_; }
 
