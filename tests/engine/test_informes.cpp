@@ -1,0 +1,192 @@
+// Both layouts over the demo database, to PDF: group and grand totals match an independent query.
+#include "DemoInforme.h"
+#include "TestEnv.h"
+#include "engine/MotorReporte.h"
+#include "platform/DestinoReporte.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace rp::engine;
+using namespace demoinforme;
+
+namespace {
+
+// The settings of one run, handed over in the order the report window uses.
+struct Corrida {
+    QString layout;
+    QString conexion;
+    QString usuario = QStringLiteral("DEMO");
+    QString clave = QStringLiteral("demo");
+    QString seleccion;
+    QStringList ranuras = QStringList(10);
+    QString orden0;
+};
+
+void producirPdf(MotorReporte& m, const Corrida& c, const QString& pdf) {
+    m.setOpcion124(true);
+    m.setOpcion115(false);
+    m.setOpcion125(true);
+    for (int i = 5; i < 10; ++i) m.setFormulaInforme(i, c.ranuras[i]);
+    m.setConexionInforme(c.conexion);
+    m.setOrigenDatos(QStringLiteral("DEMO"));
+    m.setUsuarioDatos(c.usuario);
+    m.setClaveDatos(c.clave);
+    m.setArchivoInforme(testenv::sourceDir() + QStringLiteral("/reports/") + c.layout);
+    m.setFormulaSeleccion(c.seleccion);
+    for (int i = 0; i < 5; ++i) m.setFormulaInforme(i, c.ranuras[i]);
+    m.setCampoOrden(0, c.orden0);
+    m.setCampoOrden(1, QString());
+    m.setSubinformeActual(QString());
+    m.setOpcion124(true);
+    m.setOpcion67(2);
+    auto& destino = rp::DestinoReporte::instancia();
+    destino.Destino = destino.ValorArchivo;
+    destino.ArchivoSalida = pdf;
+    m.setOpcion17(1);
+    m.Operacion112();
+}
+
+Corrida resumido(const Corrida& base) {
+    Corrida c = base;
+    c.layout = QStringLiteral("RP_Orvessa_Resumido.rpt");
+    c.seleccion = QStringLiteral(
+        "{Vt_pedidosreposicion.Fecha} >= Date(2025,07,01)  AND {Vt_pedidosreposicion.Fecha} <= Date(2025,12,31)  AND "
+        "{Vt_pedidosreposicion.cuenta}='1101'");
+    c.ranuras[0] = QStringLiteral("Nombreempresa = 'Distribuidora O''Brien'");
+    c.ranuras[1] = QStringLiteral("TituloParametro = 'Reporte de Faltantes de Mercaderia'");
+    c.ranuras[2] = QStringLiteral("Direccion = 'Av. San Martin 1250'");
+    c.ranuras[3] = QStringLiteral("Parametros = 'Fecha D: 01/07/2025Fecha H: 31/12/2025'");
+    c.ranuras[7] = QStringLiteral("ESTADOS = 'Pendiente,Preparada'");
+    c.orden0 = QStringLiteral("+{Vt_pedidosreposicion.Fecha}");
+    return c;
+}
+
+const char* kPedidosEsperados =
+    "SELECT IdComprobante, SUM(CANTIDADPEDIDA), SUM(CANTIDADPREPARADA), SUM(FALTANTE) FROM Vt_pedidosreposicion "
+    "WHERE cuenta = '1101' AND ESTADO IN ('Pendiente', 'Preparada') AND Fecha >= '2025-07-01' AND Fecha <= '2025-12-31' "
+    "GROUP BY IdComprobante ORDER BY MIN(Fecha), IdComprobante";
+
+// Per article sums, kept when the shortage passes, then per group: the consolidated report's figures.
+QString consolidadoEsperado(const QString& grupo, const QString& condicion) {
+    return QStringLiteral(
+               "SELECT a.%1, SUM(x.p), SUM(x.r), SUM(x.f) FROM (SELECT IDARTICULO, SUM(CANTIDADPEDIDA) p, "
+               "SUM(CANTIDADPREPARADA) r, SUM(FALTANTE) f FROM Vt_orvessa GROUP BY IDARTICULO HAVING %2) x "
+               "JOIN V_MA_ARTICULOS a ON a.IDARTICULO = x.IDARTICULO GROUP BY a.%1 ORDER BY a.%1")
+        .arg(grupo, condicion);
+}
+
+// Compares the report's total lines with the query's rows (columns 1.. are amounts).
+void compararTotales(const std::vector<QStringList>& impresos, const std::vector<QStringList>& esperados, int columnas) {
+    ASSERT_EQ(impresos.size(), esperados.size());
+    ASSERT_FALSE(esperados.empty());
+    for (size_t i = 0; i < esperados.size(); ++i) {
+        ASSERT_GE(impresos[i].size(), columnas) << "line " << i;
+        for (int k = 0; k < columnas; ++k)
+            EXPECT_EQ(impresos[i][k], importe(esperados[i][k + 1].toDouble())) << "line " << i << " amount " << k;
+    }
+}
+
+std::vector<QStringList> totalGeneral(const std::vector<QStringList>& grupos) {
+    QStringList t{QString()};
+    for (int k = 1; k < grupos.front().size(); ++k) {
+        double s = 0;
+        for (const auto& g : grupos) s += g[k].toDouble();
+        t << QString::number(s, 'f', 2);
+    }
+    return {t};
+}
+
+void revisarPaginas(const QString& texto) {
+    const int paginas = int(texto.count(QLatin1Char('\f')));
+    ASSERT_GT(paginas, 1);
+    for (int p = 1; p <= paginas; ++p)
+        EXPECT_TRUE(texto.contains(QStringLiteral("Pagina %1 de %2").arg(p).arg(paginas))) << p;
+}
+
+class Informes : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(sqliteDemo().isEmpty());
+        if (GetParam()) {
+            RP_REQUIRE_PG();
+            const auto odbc = postgresDemo();
+            ASSERT_TRUE(odbc && !odbc->isEmpty());
+            base_.conexion = *odbc;
+            base_.usuario = testenv::pgServer()->user;
+            base_.clave = testenv::pgServer()->password;
+            backend_ = backendPostgres(base_.conexion);
+        } else {
+            base_.conexion = QStringLiteral("DSN=DEMO; UID=DEMO; PWD=demo");
+            backend_ = backendSqlite();
+        }
+        ASSERT_TRUE(dir_.isValid());
+    }
+    Corrida base_;
+    std::unique_ptr<rp::db::Backend> backend_;
+    QTemporaryDir dir_;
+};
+
+}  // namespace
+
+TEST_P(Informes, ResumidoPrintsOrderTotalsAndGrandTotal) {
+    MotorReporte m;
+    const QString pdf = dir_.filePath(QStringLiteral("resumido.pdf"));
+    producirPdf(m, resumido(base_), pdf);
+    const QString texto = textoPdf(pdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Distribuidora O'Brien")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Fecha D: 01/07/2025Fecha H: 31/12/2025")));
+    revisarPaginas(texto);
+    const auto esperados = filas(*backend_, QLatin1String(kPedidosEsperados));
+    compararTotales(importesEnLineas(texto, QStringLiteral("Total del pedido")), esperados, 3);
+    compararTotales(importesEnLineas(texto, QStringLiteral("Total general")), totalGeneral(esperados), 3);
+    EXPECT_FALSE(texto.contains(QStringLiteral("Finalizada")));
+}
+
+TEST_P(Informes, ConsolidadoByQuantityAndByPercentage) {
+    struct Caso {
+        const char* nombre;
+        QString grupo;            // slot 7
+        QString mostrar, tipo;    // ranuras 8 and 9
+        QString columna;          // grouping column of the check query
+        QString condicion;        // HAVING of the check query
+        QString nota;             // slot 4
+    };
+    const Caso casos[] = {
+        {"no grouping click keeps rubro, shortage above 0", QStringLiteral("GRUPO="), QStringLiteral("MostrarMayor=0"),
+         QStringLiteral("TipoMayor=0"), QStringLiteral("IDRUBRO"), QStringLiteral("SUM(FALTANTE) > 0"),
+         QStringLiteral(" Rubro:    1-  99")},
+        {"brand, above 20 percent",
+         QStringLiteral("GRUPO={V_MA_ARTICULOS.IDTIPO} +\" \" + {V_TA_TIPOARTICULO.DESCRIPCION}"), QStringLiteral("MostrarMayor=20"),
+         QStringLiteral("TipoMayor=1"), QStringLiteral("IDTIPO"),
+         QStringLiteral("SUM(CANTIDADPEDIDA) > 0 AND 100.0 * SUM(FALTANTE) / SUM(CANTIDADPEDIDA) > 20"), QString()},
+        {"supplier, above 2,5 units",
+         QStringLiteral("GRUPO={V_MA_ARTICULOS.CUENTAPROVEEDOR} +\" \" + {MA_CUENTAS.DESCRIPCION}"),
+         QStringLiteral("MostrarMayor=2,5"), QStringLiteral("TipoMayor=0"), QStringLiteral("CUENTAPROVEEDOR"),
+         QStringLiteral("SUM(FALTANTE) > 2.5"), QString()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Corrida r = base_;
+        r.layout = QStringLiteral("RP_Orvessa_Consolidado.rpt");
+        r.ranuras[0] = QStringLiteral("Nombreempresa = 'Distribuidora del Sur S.A.'");
+        r.ranuras[4] = c.nota;
+        r.ranuras[7] = c.grupo;
+        r.ranuras[8] = c.mostrar;
+        r.ranuras[9] = c.tipo;
+        MotorReporte m;
+        const QString pdf = dir_.filePath(QStringLiteral("consolidado.pdf"));
+        producirPdf(m, r, pdf);
+        const QString texto = textoPdf(pdf);
+        if (!c.nota.isEmpty()) {
+            EXPECT_TRUE(texto.simplified().contains(c.nota.simplified())) << texto.left(600).toStdString();
+        }
+        const auto esperados = filas(*backend_, consolidadoEsperado(c.columna, c.condicion));
+        compararTotales(importesEnLineas(texto, QStringLiteral("Total del grupo")), esperados, 3);
+        compararTotales(importesEnLineas(texto, QStringLiteral("Total general")), totalGeneral(esperados), 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Informes, ::testing::Values(false, true),
+                         [](const auto& i) { return i.param ? std::string("PostgreSql") : std::string("Sqlite"); });
