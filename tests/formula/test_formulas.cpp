@@ -18,6 +18,17 @@ Formulas delLayout() {
     return f;
 }
 
+// The formula error a step must raise.
+ErrorFormula errorDe(const std::function<void()>& paso) {
+    try {
+        paso();
+    } catch (const ErrorFormula& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no error";
+    return ErrorFormula({});
+}
+
 QVariant valorDe(const Formulas& f, const QString& nombre) {
     EntornoFila fila(f, [](const QString& t, const QString& c) -> QVariant { return t + "." + c; });
     return fila.formula(nombre);
@@ -74,21 +85,12 @@ TEST(Slots, ClasificacionYValor) {
 TEST(Slots, FallosClaros) {
     Formulas f = delLayout();
     // An assignment to a formula the layout does not have.
-    try {
-        f.aplicarSlot("Desconocida = 1");
-        ADD_FAILURE();
-    } catch (const ErrorFormula& e) {
-        EXPECT_TRUE(e.mensaje().contains("Desconocida")) << e.what();
-    }
+    EXPECT_TRUE(errorDe([&] { f.aplicarSlot("Desconocida = 1"); }).mensaje().contains("Desconocida"));
     // An assignment that does not parse names the formula and the place; the old text stays.
-    try {
-        f.aplicarSlot("MostrarMayor=15)");
-        ADD_FAILURE();
-    } catch (const ErrorFormula& e) {
-        EXPECT_TRUE(e.mensaje().contains("MostrarMayor")) << e.what();
-        EXPECT_EQ(e.posicion(), 2);
-        EXPECT_EQ(e.fragmento(), ")");
-    }
+    const ErrorFormula e = errorDe([&] { f.aplicarSlot("MostrarMayor=15)"); });
+    EXPECT_TRUE(e.mensaje().contains("MostrarMayor")) << e.what();
+    EXPECT_EQ(e.posicion(), 2);
+    EXPECT_EQ(e.fragmento(), ")");
     EXPECT_EQ(f.textoDe("MostrarMayor"), "0");
 }
 
@@ -104,12 +106,7 @@ TEST(Formulas, CiclosYReferenciasDesconocidas) {
     for (const auto& c : casos) {
         Formulas f;
         for (const auto& [n, t] : c.defs) f.definir(n, t);
-        try {
-            f.verificar();
-            ADD_FAILURE() << "verificar accepted";
-        } catch (const ErrorFormula& e) {
-            EXPECT_TRUE(e.mensaje().contains(c.mensaje)) << e.what();
-        }
+        EXPECT_TRUE(errorDe([&] { f.verificar(); }).mensaje().contains(c.mensaje));
         // Evaluating anyway fails the same way, never by exhausting the stack.
         EntornoFila fila(f, [](const QString&, const QString&) { return QVariant(); });
         EXPECT_THROW(fila.formula("A"), ErrorFormula);
@@ -120,13 +117,9 @@ TEST(Formulas, CiclosYReferenciasDesconocidas) {
     f.definir("Cociente", "10 / {@Divisor}");
     f.definir("Divisor", "0");
     EntornoFila fila(f, [](const QString&, const QString&) { return QVariant(); });
-    try {
-        fila.formula("Cociente");
-        ADD_FAILURE();
-    } catch (const ErrorFormula& e) {
-        EXPECT_TRUE(e.mensaje().startsWith("Fórmula Cociente: División por cero")) << e.what();
-        EXPECT_EQ(e.posicion(), 3);
-    }
+    const ErrorFormula e = errorDe([&] { fila.formula("Cociente"); });
+    EXPECT_TRUE(e.mensaje().startsWith("Fórmula Cociente: División por cero")) << e.what();
+    EXPECT_EQ(e.posicion(), 3);
     Formulas bien = delLayout();
     bien.definir("Doble", "{@MostrarMayor} * 2 + {@mostrarmayor}");
     EXPECT_NO_THROW(bien.verificar());
