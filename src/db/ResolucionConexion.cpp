@@ -91,6 +91,9 @@ Destino odbc(QString texto, const QString& db, const QString& dbClave, const QSt
     return d;
 }
 
+// Driver names are always braced: most of them hold blanks.
+QString itemDriver(const QString& nombre) { return QStringLiteral("DRIVER={") + nombre + QStringLiteral("};"); }
+
 // The mapping of a server name in the settings file, section "Servidores".
 Destino porServidor(const QString& servidor, const QString& db, const QString& u, const QString& p, bool oracle) {
     const QString mapa = ArchivoIni::instancia().LeerIni(kIni, QStringLiteral("Servidores"), servidor.trimmed());
@@ -100,13 +103,13 @@ Destino porServidor(const QString& servidor, const QString& db, const QString& u
     if (!mapa.isEmpty()) noReconocida(QStringLiteral("Servidor %1 mal definido en %2").arg(servidor, kIni));
     if (oracle) {
         const QString drv = ArchivoIni::instancia().LeerIni(kIni, QStringLiteral("Drivers"), QStringLiteral("Oracle"), QStringLiteral("Oracle"));
-        Destino d = odbc(itemOdbc(QStringLiteral("DRIVER"), drv), db, QStringLiteral("DBQ"), u, p);
+        Destino d = odbc(itemDriver(drv), db, QStringLiteral("DBQ"), u, p);
         d.motor = Motor::Oracle;
         return d;
     }
     if (servidor.trimmed().compare(QLatin1String("SQLITE"), Qt::CaseInsensitive) == 0) return embebida(db);
     const QString drv = ArchivoIni::instancia().LeerIni(kIni, QStringLiteral("Drivers"), QStringLiteral("SqlServer"), QStringLiteral("FreeTDS"));
-    Destino d = odbc(itemOdbc(QStringLiteral("DRIVER"), drv) + itemOdbc(QStringLiteral("SERVER"), servidor.trimmed()), db,
+    Destino d = odbc(itemDriver(drv) + itemOdbc(QStringLiteral("SERVER"), servidor.trimmed()), db,
                      QStringLiteral("DATABASE"), u, p);
     d.motor = Motor::SqlServer;
     return d;
