@@ -52,7 +52,7 @@ QString evaluarTexto(const QString& formula) { return describir(evaluar(*analiza
 
 }  // namespace
 
-TEST(Evaluacion, TablaDeCasos) {
+TEST(FormulaEvaluacion, TablaDeCasos) {
     const struct {
         const char* formula;
         const char* esperado;
@@ -132,7 +132,7 @@ TEST(Evaluacion, TablaDeCasos) {
     }
 }
 
-TEST(Evaluacion, FallosConPosicionYFragmento) {
+TEST(FormulaEvaluacion, FallosConPosicionYFragmento) {
     const struct {
         const char* formula;
         int posicion;        // 0-based
@@ -168,7 +168,7 @@ TEST(Evaluacion, FallosConPosicionYFragmento) {
     }
 }
 
-TEST(Evaluacion, FallosAlEvaluar) {
+TEST(FormulaEvaluacion, FallosAlEvaluar) {
     const char* casos[] = {
         "'a' + 1",                  // text and number
         "{Vt.estado} > 5",          // a text that is no number against a number
@@ -186,7 +186,7 @@ TEST(Evaluacion, FallosAlEvaluar) {
     }
 }
 
-TEST(Evaluacion, SeleccionSoloConValorLogico) {
+TEST(FormulaEvaluacion, SeleccionSoloConValorLogico) {
     Fila fila;
     EXPECT_TRUE(cumple(*analizarSeleccion("   "), fila));
     EXPECT_TRUE(cumple(*analizarSeleccion("{Vt.cantidad} > 10"), fila));
@@ -195,7 +195,7 @@ TEST(Evaluacion, SeleccionSoloConValorLogico) {
     EXPECT_THROW(cumple(*analizarSeleccion("{Vt.cantidad}"), fila), ErrorFormula);
 }
 
-TEST(Evaluacion, AnidamientoProfundoNoRompe) {
+TEST(FormulaEvaluacion, AnidamientoProfundoNoRompe) {
     // 10 KB of "(" and long operator chains are refused with a clear error, never a stack overflow.
     for (const QString& f : {QString(10240, '('), QString(10240, '(') + "1" + QString(10240, ')'),
                              QString("1") + QString("+1").repeated(6000), QString("-").repeated(10000) + "1",
@@ -215,7 +215,7 @@ TEST(Evaluacion, AnidamientoProfundoNoRompe) {
     EXPECT_EQ(evaluarTexto(QString(100, '(') + "2" + QString(100, ')') + QString("+1").repeated(200)), "202");
 }
 
-TEST(Evaluacion, TextoEscritoVuelveAAnalizarse) {
+TEST(FormulaEvaluacion, TextoEscritoVuelveAAnalizarse) {
     for (const char* f : {"{Vt.estado} in ['a''b', 'c'] AND NOT ({Vt.cantidad} >= -2.5)",
                           "if IsNull({Vt.nulo}) then Date(2024,05,01) else DateTime(2024,5,1,10,20,30)",
                           "{@ESTADOS} & ({Vt.faltante} * 2)"}) {
@@ -225,7 +225,7 @@ TEST(Evaluacion, TextoEscritoVuelveAAnalizarse) {
     }
 }
 
-TEST(Evaluacion, CamposQueLeeUnaFormula) {
+TEST(FormulaEvaluacion, CamposQueLeeUnaFormula) {
     QStringList campos, formulas;
     const auto e = analizar("{Vt.Fecha} >= Date(2024,05,01) AND {v_ma_articulos.IdRUBRO} = '1' OR {@Grupo} = {Vt.Fecha}");
     recorrerCampos(*e, [&](const QString& t, const QString& c) { campos << t + "." + c; });

@@ -36,7 +36,7 @@ QVariant valorDe(const Formulas& f, const QString& nombre) {
 
 }  // namespace
 
-TEST(Slots, ClasificacionYValor) {
+TEST(FormulaSlots, ClasificacionYValor) {
     const struct {
         const char* slot;
         const char* nombre;  // nullptr: a note (or nothing)
@@ -82,7 +82,7 @@ TEST(Slots, ClasificacionYValor) {
     }
 }
 
-TEST(Slots, FallosClaros) {
+TEST(FormulaSlots, FallosClaros) {
     Formulas f = delLayout();
     // An assignment to a formula the layout does not have.
     EXPECT_TRUE(errorDe([&] { f.aplicarSlot("Desconocida = 1"); }).mensaje().contains("Desconocida"));
@@ -94,7 +94,7 @@ TEST(Slots, FallosClaros) {
     EXPECT_EQ(f.textoDe("MostrarMayor"), "0");
 }
 
-TEST(Formulas, CiclosYReferenciasDesconocidas) {
+TEST(FormulaNombradas, CiclosYReferenciasDesconocidas) {
     const struct {
         std::vector<std::pair<const char*, const char*>> defs;
         const char* mensaje;
@@ -125,7 +125,7 @@ TEST(Formulas, CiclosYReferenciasDesconocidas) {
     EXPECT_NO_THROW(bien.verificar());
 }
 
-TEST(Formulas, CadaFormulaUnaVezPorFila) {
+TEST(FormulaNombradas, CadaFormulaUnaVezPorFila) {
     Formulas f;
     f.definir("Base", "{T.x} + 1");
     f.definir("Uso", "{@Base} + {@BASE} * {@base}");

@@ -222,7 +222,7 @@ void comprobarOrden(prueba::Fuente& fuente, Motor motor) {
 
 }  // namespace
 
-TEST(TraduccionSql, SqliteDaLasMismasFilas) {
+TEST(FormulaSql, SqliteDaLasMismasFilas) {
     QTemporaryDir dir;
     auto f = prueba::abrirSqlite(dir.filePath("prueba.db"));
     cargar(*f, Motor::Sqlite);
@@ -230,7 +230,7 @@ TEST(TraduccionSql, SqliteDaLasMismasFilas) {
     comprobarOrden(*f, Motor::Sqlite);
 }
 
-TEST(TraduccionSql, PostgreSqlDaLasMismasFilas) {
+TEST(FormulaSql, PostgreSqlDaLasMismasFilas) {
     RP_REQUIRE_PG();
     const QString db = testenv::freshPgDatabase("formula_sql");
     ASSERT_FALSE(db.isEmpty());
@@ -241,7 +241,7 @@ TEST(TraduccionSql, PostgreSqlDaLasMismasFilas) {
 }
 
 // The servers the tests cannot reach: the statement text each gets, and the values bound.
-TEST(TraduccionSql, TextoParaSqlServerYOracle) {
+TEST(FormulaSql, TextoParaSqlServerYOracle) {
     const struct {
         Motor motor;
         const char* formula;
@@ -269,7 +269,7 @@ TEST(TraduccionSql, TextoParaSqlServerYOracle) {
     }
 }
 
-TEST(TraduccionSql, FormulasSinDefinirYFallos) {
+TEST(FormulaSql, FormulasSinDefinirYFallos) {
     // Without the named formulas a reference stays per row; with them an unknown one is an error.
     const auto e = analizar("{V.Estado} in Split({@ESTADOS}) AND {V.cuenta} = '1101'");
     const FiltroSql sin = traducir(*e, resolver(true), Motor::Sqlite);
