@@ -1,4 +1,5 @@
 // The program's T-SQL subset rewritten for the embedded SQLite engine and for PostgreSQL.
+#include "db/ColacionSqlite.h"
 #include "db/Dialecto.h"
 #include "db/dialecto/Fechas.h"
 #include "db/dialecto/Lexico.h"
@@ -89,6 +90,7 @@ private:
     const Tokens t_;
     const Motor motor_;
     std::map<int, std::pair<int, QString>> sustituir_;  // first token -> (end, replacement text)
+    int enTexto_ = 0;  // depth of text-function calls being written (SQLite)
 
     int n() const { return int(t_.size()); }
     bool pg() const { return motor_ == Motor::PostgreSql; }
@@ -254,7 +256,12 @@ private:
         const Token& k = t_[f];
         const std::vector<Tramo> args = argumentos(abre, cierra);
         auto arg = [&](size_t i) { return tramo(args[i].first, args[i].second).trimmed(); };
-        if (esPalabra(k, "LEN") && args.size() == 1) return QStringLiteral("LENGTH(RTRIM(") + arg(0) + QStringLiteral("))");
+        if (esPalabra(k, "LEN") && args.size() == 1) {  // a length needs no collation inside
+            ++enTexto_;
+            const QString a = arg(0);
+            --enTexto_;
+            return QStringLiteral("LENGTH(RTRIM(") + a + QStringLiteral("))");
+        }
         if (esPalabra(k, "ISNULL") && args.size() == 2) return QStringLiteral("COALESCE(") + tramo(abre + 1, cierra) + u')';
         if (esPalabra(k, "GETDATE") && !unico(args[0]) && sig(abre, cierra) == cierra)
             return pg() ? QStringLiteral("LOCALTIMESTAMP") : QStringLiteral("datetime('now','localtime')");
@@ -420,6 +427,14 @@ private:
                 const QString f = funcion(i, p, c);
                 if (!f.isEmpty()) {
                     out += f;
+                    return c;
+                }
+                // On SQLite a function's result has no collation of its own: LTRIM(RTRIM(nombre)) = 'demo'
+                // must still compare as the column does.
+                if (motor_ == Motor::Sqlite && funcionDeTexto(k)) {
+                    ++enTexto_;
+                    out += k.texto + tramo(i + 1, p) + u'(' + tramo(p + 1, c) + u')';
+                    if (--enTexto_ == 0) out += QStringLiteral(" COLLATE ") + QLatin1String(kColacionSqlite);
                     return c;
                 }
             }
