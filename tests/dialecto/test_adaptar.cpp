@@ -25,7 +25,7 @@ const Caso kCasos[] = {
      "SELECT   * FROM T   WHERE LTRIM(RTRIM(C)) ='7' LIMIT 1"},
     {"SELECT TOP 1000 DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS  with(nolock)  WHERE SUSPENDIDO = 0 ORDER BY DESCRIPCION",
      "SELECT  DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS    WHERE SUSPENDIDO = 0 ORDER BY DESCRIPCION LIMIT 1000", nullptr},
-    {"select  top 1 * from AUX_ERR  with(nolock) ", "select   * from AUX_ERR LIMIT 1   ", nullptr},
+    {"select  top 1 * from AUX_ERR  with(nolock) ", "select   * from AUX_ERR   LIMIT 1 ", nullptr},
     {"SELECT DISTINCT TOP (5) A FROM T", "SELECT DISTINCT  A FROM T LIMIT 5", nullptr},
     {"SELECT TOP 50 PERCENT A FROM T", "SELECT TOP 50 PERCENT A FROM T", nullptr},
     // the family tree: TOP 100 PERCENT, a TOP inside a sub-query, LEN, brackets and the owner
@@ -42,6 +42,8 @@ const Caso kCasos[] = {
      "DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = 'a' AND USUARIO= 'b'", nullptr},
     {"Delete ta_config_form where formulario = 'x'", "Delete FROM ta_config_form where formulario = 'x'", nullptr},
     {"DELETE FROM T WHERE A = 1", "DELETE FROM T WHERE A = 1", nullptr},
+    {"DELETE [T] WHERE A = 1", "DELETE FROM \"T\" WHERE A = 1", "DELETE FROM \"t\" WHERE A = 1"},
+    {"SELECT TOP 3 A FROM T -- the first three\n", "SELECT  A FROM T LIMIT 3 -- the first three\n", nullptr},
     {"SELECT ISNULL(A, 'x'), GETDATE(), LEN(B) FROM T", "SELECT COALESCE(A, 'x'), datetime('now','localtime'), LENGTH(RTRIM(B)) FROM T",
      "SELECT COALESCE(A, 'x'), LOCALTIMESTAMP, LENGTH(RTRIM(B)) FROM T"},
     {"SELECT 'a' + B + C, X + 1, RTRIM(A) + B, B + N'z' FROM T",

@@ -342,8 +342,10 @@ private:
     // Emits tokens [a, b); a TOP found at this level becomes a LIMIT at its end.
     QString tramo(int a, int b) {
         QString out, limite;
-        bool cadena = false;  // a "+" of this operand chain already joined texts
+        bool cadena = false;     // a "+" of this operand chain already joined texts
+        qsizetype finCodigo = 0;  // end of the last code written: a LIMIT goes before trailing comments
         for (int i = a; i < b; ++i) {
+            if (i > a && significativo(t_[i - 1])) finCodigo = out.size();
             if (const auto s = sustituir_.find(i); s != sustituir_.end()) {
                 out += s->second.second;
                 i = s->second.first - 1;
@@ -394,11 +396,8 @@ private:
                 default: out += k.texto;
             }
         }
-        if (!limite.isEmpty() && limite != u"-") {
-            qsizetype fin = out.size();
-            while (fin > 0 && out[fin - 1].isSpace()) --fin;
-            out.insert(fin, QStringLiteral(" LIMIT ") + limite);
-        }
+        if (b > a && significativo(t_[b - 1])) finCodigo = out.size();
+        if (!limite.isEmpty() && limite != u"-") out.insert(finCodigo, QStringLiteral(" LIMIT ") + limite);
         return out;
     }
 
@@ -439,7 +438,9 @@ private:
                 }
             }
         }
-        if (esPalabra(k, "DELETE") && p < b && t_[p].clase == Clase::Palabra && !esPalabra(t_[p], "FROM")) {
+        const bool nombreSigue = p < b && (t_[p].clase == Clase::Palabra || t_[p].clase == Clase::Corchete ||
+                                           t_[p].clase == Clase::Comillas);
+        if (esPalabra(k, "DELETE") && nombreSigue && !esPalabra(t_[p], "FROM")) {
             out += k.texto + QStringLiteral(" FROM");
             return i;
         }
