@@ -32,10 +32,12 @@ QString formatear(const QVariant& valor, const QString& formato) {
     if (!valor.isValid() || valor.isNull()) return QString();
     switch (valor.typeId()) {
     case QMetaType::QString: {
+        // Codes are stored blank-padded on the left; on paper they read better without.
         const QString& s = *static_cast<const QString*>(valor.constData());
-        qsizetype n = s.size();
+        qsizetype a = 0, n = s.size();
         while (n > 0 && s[n - 1] == QLatin1Char(' ')) --n;
-        return n == s.size() ? s : s.left(n);
+        while (a < n && s[a] == QLatin1Char(' ')) ++a;
+        return a == 0 && n == s.size() ? s : s.mid(a, n - a);
     }
     case QMetaType::QDate:
         return valor.toDate().toString(formato.isEmpty() ? QStringLiteral("dd/MM/yyyy") : formato);
