@@ -29,6 +29,10 @@ QString leerClave(db::DB_Dll& sesion, const QString& rutina, const QString& Clav
     const bool hecho = db::ejecutarPasos(
         {[&] { sesion.AbrirRecordset(sql, rs, &sesion.gCnn()); },
          [&] {
+             // A query that could not be opened is a failure of this routine, not a missing key.
+             if (rs.State() == 0)
+                 throw db::ErrorSistema(db::num::YaCerrada,
+                                        QStringLiteral("Operation is not allowed when the object is closed."), rutina);
              if (rs.EOF_()) {
                  resultado = QStringLiteral(" ");
                  if (ValorAux) ValorAux->clear();

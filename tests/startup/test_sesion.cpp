@@ -102,6 +102,13 @@ TEST_P(Sesion, CfgReadsKeysAndGrabaCfgKtWritesOneRow) {
                       QStringLiteral("SELECT Clave, Valor, ValorAux, Grupo, PoliticaNegocio FROM TA_CONFIGURACION")),
               QStringList{QStringLiteral("TIMEOUT|120|a|G|1")});
 
+    // A failing read goes through the error box under the routine's name and gives an empty text.
+    b.ejecutar(p(), QStringLiteral("DROP TABLE TA_CONFIGURACION"));
+    EXPECT_EQ(Cfg(QStringLiteral("CUENTACTRODIST")), QString());
+    ASSERT_FALSE(b.operador->mostrados.empty());
+    EXPECT_TRUE(b.operador->mostrados.back().titulo.contains(QStringLiteral("- Cfg Aviso al operador!!! - 2")))
+        << b.operador->mostrados.back().titulo.toStdString();
+
     prueba::cerrar(p());
     EXPECT_EQ(Cfg(QStringLiteral("CUENTACTRODIST")), QString());
 }
