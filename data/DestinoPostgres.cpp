@@ -74,8 +74,9 @@ DatosConexion::DatosConexion(const std::string& texto) {
         std::string clave = texto.substr(i, k - i);
         i = k;
         blancos();
+        // The text may hold a password: the message quotes none of it.
         if (clave.empty() || i >= n || texto[i] != '=')
-            throw std::invalid_argument("malformed connection text near \"" + texto.substr(k, 20) + "\"");
+            throw std::invalid_argument("malformed connection text: every item must be key=value");
         ++i;
         blancos();
         std::string valor;

@@ -315,9 +315,13 @@ std::vector<std::string> terminacion(Motor motor) {
             "VALUES (NEW.FechaHora, NEW.IdArticulo, NEW.Descripcion, NEW.Usuario); END");
         s.push_back("ANALYZE");
     } else {
-        // No ANALYZE here: sampling citext columns takes seconds; autovacuum does it after the load.
+        // Statistics of the join keys and dates only: without them the first report after a large
+        // load can plan a scan of every line, and sampling the citext columns takes seconds.
+        // Autovacuum still samples every column later (a column list does not count as a full pass).
         s.insert(s.begin(), {"ALTER TABLE MV_PEDIDOSREPOSICION ADD PRIMARY KEY (IDPEDIDO)",
                              "ALTER TABLE MV_PEDIDOSREPOSICION_ITEMS ADD PRIMARY KEY (IDPEDIDO, RENGLON)"});
+        s.push_back("ANALYZE MV_PEDIDOSREPOSICION (IDPEDIDO, Fecha)");
+        s.push_back("ANALYZE MV_PEDIDOSREPOSICION_ITEMS (IDPEDIDO, RENGLON)");
     }
     return s;
 }

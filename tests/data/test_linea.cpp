@@ -59,6 +59,7 @@ TEST(DemoLinea, RechazaLineasMalFormadasSinCrearNada) {
         {{"--sqlite", f, "--formato", "x"}, 2, "unknown option --formato"},
         {{"--sqlite", f, "--postgres", "dbname=x"}, 2, "exactly one of --sqlite and --postgres"},
         {{"--postgres", "host=127.0.0.1 dbname"}, 1, "malformed connection text"},
+        {{"--postgres", "dbname secreto=x"}, 1, "every item must be key=value"},
         {{"--postgres", "host=127.0.0.1 password='abc"}, 1, "unterminated quote"},
         {{"--postgres", "host=127.0.0.1"}, 1, "needs dbname="},
     };
@@ -66,6 +67,7 @@ TEST(DemoLinea, RechazaLineasMalFormadasSinCrearNada) {
         const Salida s = correr(c.args);
         EXPECT_EQ(s.codigo, c.codigo) << c.args.join(' ').toStdString();
         EXPECT_TRUE(s.err.contains(c.mensaje)) << s.err.toStdString();
+        EXPECT_FALSE(s.err.contains("secreto")) << s.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(f));
     const Salida ayuda = correr({"--help"});
