@@ -201,9 +201,18 @@ TEST_P(Demo, FamiliasEnTresNiveles) {
     EXPECT_EQ(base().consultar("SELECT LENGTH(IDFAMILIA), COUNT(*) FROM V_TA_FAMILIAS GROUP BY LENGTH(IDFAMILIA) "
                                "ORDER BY LENGTH(IDFAMILIA)"),
               (Filas{{"2", "6"}, {"4", "24"}, {"6", "120"}}));
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM V_TA_FAMILIAS h WHERE LENGTH(h.IDFAMILIA) = 6 AND NOT EXISTS "
-                  "(SELECT 1 FROM V_TA_FAMILIAS p WHERE p.IDFAMILIA = SUBSTR(h.IDFAMILIA, 1, 4))"),
-              "0");
+    // The family tree hangs each code under the greatest shorter code that sorts before it: with these
+    // codes that is always the code without its last two digits.
+    const Filas arbol = base().consultar(
+        "SELECT b.IDFAMILIA, (SELECT a.IDFAMILIA FROM V_TA_FAMILIAS a WHERE a.IDFAMILIA < b.IDFAMILIA "
+        "AND LENGTH(TRIM(a.IDFAMILIA)) < LENGTH(TRIM(b.IDFAMILIA)) ORDER BY a.IDFAMILIA DESC LIMIT 1) "
+        "FROM V_TA_FAMILIAS b ORDER BY b.IDFAMILIA");
+    ASSERT_EQ(arbol.size(), 150u);
+    for (const auto& f : arbol) {
+        // Codes read back through normalizar() lose their leading zeros; compare as numbers.
+        const qlonglong codigo = f[0].toLongLong(), padre = f[1].isEmpty() ? 0 : f[1].toLongLong();
+        EXPECT_EQ(padre, codigo / 100) << f.join('|').toStdString();
+    }
 }
 
 // What the program writes: access log, templates, error rows, shortage records, configuration.
