@@ -2,14 +2,11 @@
 #include "db/Dialecto.h"
 #include "db/dialecto/Fechas.h"
 #include "db/dialecto/Lexico.h"
-
-#include <QRegularExpression>
+#include "platform/Utiles.h"
 
 namespace rp::db::dialecto {
 
 namespace {
-
-int contarPalabras(const QString& s) { return int(s.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size()); }
 
 // TOP n becomes a ROWNUM condition; the text is cut around the first "top" and put together again
 // with the GROUP BY or ORDER BY tail at the end.
@@ -101,7 +98,7 @@ QString estilo103(const QString& s) {
 // the database as typed.
 QString oracleDicc(const QString& valor, const QString& connString) {
     if (!connString.contains(QStringLiteral("ORACLE"), Qt::CaseInsensitive)) return valor;
-    if (contarPalabras(valor) <= 1)
+    if (Utiles::instancia().ContarPalabras(valor) <= 1)
         return valor.toUpper() == QStringLiteral("LEN") ? QStringLiteral("LENGTH") : valor;
     QString s = filasMaximas(valor);
     for (const char* len : {" LEN(", " LEN (", " LEN  (", " LEN   (", " LEN    ("})
