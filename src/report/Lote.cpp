@@ -10,6 +10,8 @@
 
 #include <QCommandLineParser>
 #include <algorithm>
+#include <functional>
+#include <tuple>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -101,23 +103,19 @@ QString leerOpciones(const QCommandLineParser& p, OrdenLote& o)
             return QStringLiteral("--%1: a lo sumo %2 caracteres").arg(opcion).arg(e.txtfields[i].MaxLength);
         e.txtfields[i].Text = valor;
     }
-    if (p.isSet(QStringLiteral("tipo"))) {
-        const int i = palabra(kTipos, p.value(QStringLiteral("tipo")));
+    for (const auto& [opcion, palabras, elegir] : {
+             std::tuple<const char*, const QStringList&, std::function<void(int)>>{
+                 "tipo", kTipos, [&e](int i) { e.ClickTipo(i); }},
+             {"grupo", kGrupos, [&e](int i) { e.ClickGrupo(i); }},
+             {"orden", kOrdenes, [&e](int i) { e.ElegirOrden(i); }},
+         }) {
+        const QString nombre = QString::fromLatin1(opcion);
+        if (!p.isSet(nombre))
+            continue;
+        const int i = palabra(palabras, p.value(nombre));
         if (i < 0)
-            return QStringLiteral("--tipo: ") + kTipos.join(QStringLiteral(", "));
-        e.ClickTipo(i);
-    }
-    if (p.isSet(QStringLiteral("grupo"))) {
-        const int i = palabra(kGrupos, p.value(QStringLiteral("grupo")));
-        if (i < 0)
-            return QStringLiteral("--grupo: ") + kGrupos.join(QStringLiteral(", "));
-        e.ClickGrupo(i);
-    }
-    if (p.isSet(QStringLiteral("orden"))) {
-        const int i = palabra(kOrdenes, p.value(QStringLiteral("orden")));
-        if (i < 0)
-            return QStringLiteral("--orden: ") + kOrdenes.join(QStringLiteral(", "));
-        e.ElegirOrden(i);
+            return QStringLiteral("--") + nombre + QStringLiteral(": ") + palabras.join(QStringLiteral(", "));
+        elegir(i);
     }
     if (p.isSet(QStringLiteral("estados"))) {
         for (const auto& nombre : p.value(QStringLiteral("estados")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
