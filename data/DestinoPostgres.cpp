@@ -4,7 +4,6 @@
 #include <QProcessEnvironment>
 #include <cctype>
 #include <stdexcept>
-#include <strings.h>
 
 namespace rp::demo {
 
@@ -106,13 +105,13 @@ DatosConexion::DatosConexion(const std::string& texto) {
 
 std::string DatosConexion::valor(const std::string& clave) const {
     for (const auto& [k, v] : pares_)
-        if (strcasecmp(k.c_str(), clave.c_str()) == 0) return v;
+        if (mismoNombre(k, clave)) return v;
     return {};
 }
 
 void DatosConexion::fijar(const std::string& clave, const std::string& valor) {
     for (auto& [k, v] : pares_)
-        if (strcasecmp(k.c_str(), clave.c_str()) == 0) {
+        if (mismoNombre(k, clave)) {
             v = valor;
             return;
         }
@@ -122,7 +121,7 @@ void DatosConexion::fijar(const std::string& clave, const std::string& valor) {
 std::string DatosConexion::sinClave() const {
     std::string r;
     for (const auto& [k, v] : pares_) {
-        if (strcasecmp(k.c_str(), "password") == 0) continue;
+        if (mismoNombre(k, "password")) continue;
         std::string q;
         for (char ch : v) {
             if (ch == '\\' || ch == '\'') q += '\\';

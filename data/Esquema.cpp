@@ -2,8 +2,8 @@
 #include "Esquema.h"
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
-#include <strings.h>
 
 namespace rp::demo {
 
@@ -222,9 +222,15 @@ std::string minusculas(std::string s) {
 
 }  // namespace
 
+bool mismoNombre(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) == std::tolower(y);
+    });
+}
+
 int Tabla::indice(const std::string& columna) const {
     for (size_t i = 0; i < columnas.size(); ++i)
-        if (strcasecmp(columnas[i].nombre.c_str(), columna.c_str()) == 0) return static_cast<int>(i);
+        if (mismoNombre(columnas[i].nombre, columna)) return static_cast<int>(i);
     return -1;
 }
 
@@ -243,7 +249,7 @@ const Tabla& tablaConfiguracion() { return tablasPrincipales().front(); }
 
 const Tabla& tabla(const std::string& nombre) {
     for (const auto& t : tablasPrincipales())
-        if (strcasecmp(t.nombre.c_str(), nombre.c_str()) == 0) return t;
+        if (mismoNombre(t.nombre, nombre)) return t;
     throw std::out_of_range("unknown table " + nombre);
 }
 

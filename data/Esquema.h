@@ -8,6 +8,9 @@ namespace rp::demo {
 
 enum class Motor { Sqlite, Postgres };
 
+// Names (tables, columns, connection keys) compare without regard to ASCII letter case.
+bool mismoNombre(const std::string& a, const std::string& b);
+
 enum class Tipo { Texto, Entero, Marca, Importe, Fecha, FechaHora, Identidad };
 
 struct Columna {
