@@ -133,8 +133,14 @@ std::string DatosConexion::sinClave() const {
 }
 
 void crearBasePostgres(const DatosConexion& conexion, const std::string& nombre) {
-    if (consulta(conexion, "SELECT count(*) FROM pg_database WHERE datname = " + citarLiteral(nombre)) == "0")
+    const std::string existe = "SELECT count(*) FROM pg_database WHERE datname = " + citarLiteral(nombre);
+    if (consulta(conexion, existe) != "0") return;
+    try {
         consulta(conexion, "CREATE DATABASE " + citarNombre(nombre));
+    } catch (const std::runtime_error&) {
+        // Another generator may have created it in between.
+        if (consulta(conexion, existe) == "0") throw;
+    }
 }
 
 DestinoPostgres::DestinoPostgres(const DatosConexion& conexion) {
@@ -143,6 +149,8 @@ DestinoPostgres::DestinoPostgres(const DatosConexion& conexion) {
     args << "--single-transaction";
     psql_.start("psql", args);
     if (!psql_.waitForStarted(30000)) throw std::runtime_error("cannot start psql (postgresql-client)");
+    // Two generators on one database take turns instead of dropping each other's objects midway.
+    ejecutar("DO $$ BEGIN PERFORM pg_advisory_xact_lock(7130401); END $$");
 }
 
 DestinoPostgres::~DestinoPostgres() {
