@@ -11,7 +11,7 @@ cleanup() { bash "$ROOT/scripts/pg-cluster.sh" stop "$PGDIR"; rm -rf "$PGDIR"; }
 trap cleanup EXIT
 eval "$(bash "$ROOT/scripts/pg-cluster.sh" start "$PGDIR")"
 export RP_PG_CLUSTER_SCRIPT="$ROOT/scripts/pg-cluster.sh"
-export QT_QPA_PLATFORM=offscreen
+export QT_QPA_PLATFORM=offscreen RP_SOURCE_DIR="$ROOT" RP_BUILD_DIR="$BUILD_DIR"
 export XDG_RUNTIME_DIR=$(mktemp -d /tmp/rp-xdg.XXXXXX); chmod 700 "$XDG_RUNTIME_DIR"
 
 cd "$BUILD_DIR"
