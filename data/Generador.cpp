@@ -229,8 +229,9 @@ void maestros(Destino& d, const Opciones& o) {
     }
     escribir(d, "MA_CUENTAS", cuentas);
 
-    std::vector<Fila> articulos;
-    articulos.reserve(static_cast<size_t>(o.articulos));
+    // Streamed row by row: --articulos may be large.
+    const Tabla& tArticulos = tabla("MA_ARTICULOS");
+    d.comenzarTabla(tArticulos);
     for (int i = 1; i <= o.articulos; ++i) {
         const int marca = a.entre(1, kMarcas);
         char cod[16];
@@ -249,9 +250,9 @@ void maestros(Destino& d, const Opciones& o) {
         const int64_t costo = a.entre(50, 250000);  // hundredths
         for (int p = 1; p <= 8; ++p) f.push_back(Valor::importe(p == 8 ? costo : costo * (100 + 45 - 5 * p) / 100));
         f.push_back(Valor::fechaHora(kDesde - 400 + a.entre(0, 390), 9 * 3600 + a.entre(0, 8 * 3600)));
-        articulos.push_back(std::move(f));
+        d.fila(f);
     }
-    escribir(d, "MA_ARTICULOS", articulos);
+    d.terminarTabla();
 
     escribir(d, "MA_POSICIONES",
              {{V("1"), V("Activo")}, {V("11"), V("Activo Corriente")}, {V("111"), V("Caja y Bancos")},
