@@ -359,7 +359,7 @@ private:
 
 ExpresionPtr analizar(const QString& texto) {
     if (texto.trimmed().isEmpty()) return Expresion::literal(QString(""), 0);
-    return Analizador(texto).todo();
+    return plegar(Analizador(texto).todo(), false).first;
 }
 
 ExpresionPtr analizarSeleccion(const QString& texto) {

@@ -75,12 +75,12 @@ private:
         const Op op = e.operador();
         if (op == Op::Y || op == Op::O) {
             // Kleene logic: a decided left side skips the right one.
+            const bool decide = op == Op::O;
             const QVariant a = logico(e, *e.hijos()[0]);
-            const bool decide = op == Op::Y ? false : true;
-            if (!esNulo(a) && a.toBool() == decide) return decide;
+            if (verdadero(a) == decide && !nulo(a)) return decide;
             const QVariant b = logico(e, *e.hijos()[1]);
-            if (!esNulo(b) && b.toBool() == decide) return decide;
-            if (esNulo(a) || esNulo(b)) return {};
+            if (verdadero(b) == decide && !nulo(b)) return decide;
+            if (nulo(a) || nulo(b)) return {};
             return !decide;
         }
         const QVariant a = valor(*e.hijos()[0]);
@@ -144,90 +144,96 @@ private:
     }
 
     QVariant funcion(const Expresion& e) {
-        const QString& f = e.nombre();
-        std::vector<QVariant> a;
-        for (const auto& h : e.hijos()) a.push_back(valor(*h));
-        if (f == QLatin1String("IsNull")) return esNulo(a[0]);
-        if (f == QLatin1String("CurrentDate")) return QDate::currentDate();
-        for (const QVariant& v : a)
-            if (esNulo(v)) return {};
+        if (tipo(e.valor()) != QMetaType::Int) fallo(e, QStringLiteral("Función desconocida"));
+        const Fn f = static_cast<Fn>(*static_cast<const int*>(e.valor().constData()));
+        const std::size_t n = e.hijos().size();
+        QVariant a[6];
+        for (std::size_t i = 0; i < n && i < 6; ++i) a[i] = valor(*e.hijos()[i]);
+        if (f == Fn::IsNull) return nulo(a[0]);
+        if (f == Fn::CurrentDate) return QDate::currentDate();
+        for (std::size_t i = 0; i < n; ++i)
+            if (nulo(a[i])) return {};
         auto ent = [&](std::size_t i) {
             const double d = numero(e, a[i]);
             if (d != std::floor(d) || std::fabs(d) > 1e9) fallo(e, QStringLiteral("Se esperaba un número entero"));
             return static_cast<int>(d);
         };
         auto txt = [&](std::size_t i) { return texto(e, a[i]); };
-        const std::size_t n = a.size();
-        if (f == QLatin1String("Trim")) return txt(0).trimmed();
-        if (f == QLatin1String("TrimLeft")) {
+        auto fecha = [&](std::size_t i) {
+            if (clase(a[i]) != Clase::Fecha) fallo(e, QStringLiteral("Se esperaba una fecha"));
+            return momento(a[i]).first;
+        };
+        switch (f) {
+        case Fn::Trim: return txt(0).trimmed();
+        case Fn::TrimLeft: {
             const QString s = txt(0);
             qsizetype i = 0;
             while (i < s.size() && s[i].isSpace()) ++i;
             return s.mid(i);
         }
-        if (f == QLatin1String("TrimRight")) {
+        case Fn::TrimRight: {
             QString s = txt(0);
             while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
             return s;
         }
-        if (f == QLatin1String("UpperCase")) return txt(0).toUpper();
-        if (f == QLatin1String("LowerCase")) return txt(0).toLower();
-        if (f == QLatin1String("ToText")) return aTextoCon(a[0], n > 1 ? ent(1) : 2);
-        if (f == QLatin1String("ToNumber")) {
+        case Fn::UpperCase: return txt(0).toUpper();
+        case Fn::LowerCase: return txt(0).toLower();
+        case Fn::ToText: return aTextoCon(a[0], n > 1 ? ent(1) : 2);
+        case Fn::ToNumber: {
             if (clase(a[0]) == Clase::Numero) return a[0].toDouble();
-            if (clase(a[0]) == Clase::Logico) return a[0].toBool() ? 1.0 : 0.0;
+            if (clase(a[0]) == Clase::Logico) return verdadero(a[0]) ? 1.0 : 0.0;
             const auto x = leerNumero(txt(0));
             if (!x) fallo(e, QStringLiteral("\"%1\" no es un número").arg(a[0].toString()));
             return *x;
         }
-        if (f == QLatin1String("Length")) return static_cast<double>(txt(0).size());
-        if (f == QLatin1String("Left") || f == QLatin1String("Right")) {
+        case Fn::Length: return static_cast<double>(txt(0).size());
+        case Fn::Left:
+        case Fn::Right: {
             const int k = ent(1);
             if (k < 0) fallo(e, QStringLiteral("Longitud negativa"));
-            return f == QLatin1String("Left") ? txt(0).left(k) : txt(0).right(k);
+            return f == Fn::Left ? txt(0).left(k) : txt(0).right(k);
         }
-        if (f == QLatin1String("Mid")) {
+        case Fn::Mid: {
             const int desde = ent(1);
             const int largo = n > 2 ? ent(2) : -1;
             if (desde < 1 || (n > 2 && largo < 0)) fallo(e, QStringLiteral("Posición o longitud fuera de rango"));
             return txt(0).mid(desde - 1, largo);
         }
-        if (f == QLatin1String("InStr")) {
+        case Fn::InStr: {
             const int desde = n > 2 ? ent(0) : 1;
             const std::size_t base = n > 2 ? 1 : 0;
             if (desde < 1) fallo(e, QStringLiteral("Posición fuera de rango"));
             return static_cast<double>(txt(base).indexOf(txt(base + 1), desde - 1, Qt::CaseInsensitive) + 1);
         }
-        if (f == QLatin1String("Split")) {
+        case Fn::Split: {
             const QString sep = n > 1 ? txt(1) : QStringLiteral(",");
             if (sep.isEmpty()) fallo(e, QStringLiteral("Separador vacío"));
             QVariantList l;
             for (const QString& s : txt(0).split(sep)) l << s;
             return l;
         }
-        if (f == QLatin1String("Replace")) return txt(0).replace(txt(1), txt(2));
-        if (f == QLatin1String("Date") || f == QLatin1String("DateTime")) {
-            if (n == 1) {
-                if (clase(a[0]) != Clase::Fecha) fallo(e, QStringLiteral("Se esperaba una fecha"));
-                return f == QLatin1String("Date") ? QVariant(momento(a[0]).first) : QVariant(a[0].toDateTime());
-            }
+        case Fn::Replace: return txt(0).replace(txt(1), txt(2));
+        case Fn::Date:
+        case Fn::DateTime: {
+            if (n == 1) return f == Fn::Date ? QVariant(fecha(0)) : QVariant(QDateTime(fecha(0), momento(a[0]).second));
             QVariantList partes;
             for (std::size_t i = 0; i < n; ++i) partes << numero(e, a[i]);
             const auto r = n == 3 || n == 6 ? construirFecha(partes) : std::nullopt;
             if (!r) fallo(e, QStringLiteral("Fecha inválida"));
             return *r;
         }
-        if (f == QLatin1String("Year") || f == QLatin1String("Month") || f == QLatin1String("Day")) {
-            if (clase(a[0]) != Clase::Fecha) fallo(e, QStringLiteral("Se esperaba una fecha"));
-            const QDate d = momento(a[0]).first;
-            return static_cast<double>(f == QLatin1String("Year") ? d.year() : f == QLatin1String("Month") ? d.month() : d.day());
-        }
-        if (f == QLatin1String("Round")) {
+        case Fn::Year: return static_cast<double>(fecha(0).year());
+        case Fn::Month: return static_cast<double>(fecha(0).month());
+        case Fn::Day: return static_cast<double>(fecha(0).day());
+        case Fn::Round: {
             const int dec = n > 1 ? ent(1) : 0;
             const double m = std::pow(10.0, qBound(-15, dec, 15));
             return std::round(numero(e, a[0]) * m) / m;
         }
-        if (f == QLatin1String("Abs")) return std::fabs(numero(e, a[0]));
+        case Fn::Abs: return std::fabs(numero(e, a[0]));
+        case Fn::IsNull:
+        case Fn::CurrentDate: break;
+        }
         fallo(e, QStringLiteral("Función desconocida"));
     }
 

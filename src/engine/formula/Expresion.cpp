@@ -1,5 +1,5 @@
 // Syntax tree nodes of the formula language and the formula error.
-#include "engine/formula/Formula.h"
+#include "engine/formula/Interno.h"
 
 #include <QDateTime>
 
@@ -148,7 +148,9 @@ ExpresionPtr Expresion::binario(Operador op, ExpresionPtr a, ExpresionPtr b, int
 
 ExpresionPtr Expresion::funcion(const QString& nombre, std::vector<ExpresionPtr> args, int pos) {
     auto e = std::make_shared<Expresion>(Tipo::Funcion, pos);
-    e->nombre_ = nombre;
+    const interno::InfoFuncion* f = interno::buscarFuncion(nombre);
+    e->nombre_ = f ? QString::fromLatin1(f->nombre) : nombre;
+    if (f) e->valor_ = static_cast<int>(f->id);
     e->hijos_ = std::move(args);
     return e;
 }

@@ -17,6 +17,7 @@
 
 #include "db/Conexion.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -176,6 +177,8 @@ private:
 
 // Evaluation of one row: fields from a callback, named formulas from a Formulas set, each evaluated
 // at most once per row (memo), with cycle detection (ErrorFormula instead of endless recursion).
+// Formulas that read no field (transitively) are computed once for all rows. The Formulas set must
+// not change while an EntornoFila uses it.
 class EntornoFila : public Entorno {
 public:
     using LectorCampo = std::function<QVariant(const QString& tabla, const QString& campo)>;
@@ -186,10 +189,23 @@ public:
     QVariant formula(const QString& nombre) const override;
 
 private:
+    struct Memo {
+        QString nombre;
+        ExpresionPtr expresion;
+        QVariant valor;
+        quint64 fila = 0;     // row the value belongs to; 0: none yet
+        int constante = -1;   // -1 not known yet, -2 being worked out, 0 no, 1 yes
+        bool abierta = false;
+    };
+    int ranura(const QString& nombre) const;
+    bool esConstante(int i) const;
+
     const Formulas& formulas_;
     LectorCampo lector_;
-    mutable std::vector<std::pair<QString, QVariant>> memo_;  // key: lower-case name
-    mutable QStringList enCurso_;
+    mutable std::vector<Memo> memo_;
+    mutable QHash<QString, int> indice_;  // name as written -> memo_
+    mutable std::vector<int> abiertas_;   // formulas being evaluated, for the cycle message
+    quint64 fila_ = 1;
 };
 
 // ---- Translation to SQL ----

@@ -98,34 +98,77 @@ void Formulas::verificar() const {
 
 EntornoFila::EntornoFila(const Formulas& formulas, LectorCampo lector) : formulas_(formulas), lector_(std::move(lector)) {}
 
-void EntornoFila::nuevaFila() {
-    memo_.clear();
-    enCurso_.clear();
-}
+void EntornoFila::nuevaFila() { ++fila_; }
 
 QVariant EntornoFila::campo(const QString& tabla, const QString& campo) const { return lector_(tabla, campo); }
 
+int EntornoFila::ranura(const QString& nombre) const {
+    if (const auto it = indice_.constFind(nombre); it != indice_.cend()) return *it;
+    // Another spelling of a formula already met shares its memo.
+    int i = 0;
+    for (; i < static_cast<int>(memo_.size()); ++i)
+        if (memo_[static_cast<std::size_t>(i)].nombre.compare(nombre, Qt::CaseInsensitive) == 0) break;
+    if (i == static_cast<int>(memo_.size())) {
+        ExpresionPtr e = formulas_.expresion(nombre);
+        if (!e) throw ErrorFormula(QStringLiteral("Fórmula desconocida \"%1\"").arg(nombre));
+        Memo m;
+        m.nombre = nombre;
+        m.expresion = std::move(e);
+        memo_.push_back(std::move(m));
+    }
+    indice_.insert(nombre, i);
+    return i;
+}
+
+bool EntornoFila::esConstante(int i) const {
+    const auto k = static_cast<std::size_t>(i);
+    if (memo_[k].constante >= 0) return memo_[k].constante == 1;
+    if (memo_[k].constante == -2) return false;  // a cycle: evaluation reports it
+    memo_[k].constante = -2;
+    bool constante = true;
+    recorrerCampos(*memo_[k].expresion, [&](const QString&, const QString&) { constante = false; });
+    recorrerFormulas(*memo_[k].expresion, [&](const QString& ref) {
+        if (!constante) return;
+        try {
+            constante = esConstante(ranura(ref));
+        } catch (const ErrorFormula&) {
+            constante = false;
+        }
+    });
+    memo_[k].constante = constante ? 1 : 0;
+    return constante;
+}
+
 QVariant EntornoFila::formula(const QString& nombre) const {
-    const QString clave = nombre.toLower();
-    for (const auto& [k, v] : memo_)
-        if (k == clave) return v;
-    if (enCurso_.contains(clave))
-        throw ErrorFormula(QStringLiteral("Referencia circular entre fórmulas: %1 -> %2").arg(enCurso_.join(QStringLiteral(" -> ")), nombre));
-    const ExpresionPtr e = formulas_.expresion(nombre);
-    if (!e) throw ErrorFormula(QStringLiteral("Fórmula desconocida \"%1\"").arg(nombre));
-    // Stack of open names, unwound also when the evaluation throws.
+    const int i = ranura(nombre);
+    const auto k = static_cast<std::size_t>(i);
+    // memo_ may grow while evaluating: always reach an entry by its index.
+    if (memo_[k].fila == fila_ || (memo_[k].fila != 0 && esConstante(i))) return memo_[k].valor;
+    if (memo_[k].abierta) {
+        QStringList cadena;
+        for (int a : abiertas_) cadena << memo_[static_cast<std::size_t>(a)].nombre;
+        throw ErrorFormula(QStringLiteral("Referencia circular entre fórmulas: %1 -> %2").arg(cadena.join(QStringLiteral(" -> ")), nombre));
+    }
+    // Open while evaluating, closed again also when the evaluation throws.
+    memo_[k].abierta = true;
+    abiertas_.push_back(i);
     struct Abierta {
-        QStringList& pila;
-        ~Abierta() { pila.removeLast(); }
-    } abierta{enCurso_ << clave};
+        const EntornoFila& en;
+        std::size_t k;
+        ~Abierta() {
+            en.memo_[k].abierta = false;
+            en.abiertas_.pop_back();
+        }
+    } abierta{*this, k};
     QVariant v;
     try {
-        v = evaluar(*e, *this);
+        v = evaluar(*memo_[k].expresion, *this);
     } catch (const ErrorFormula& x) {
         // The position is inside this formula's text: say which one.
-        throw ErrorFormula(QStringLiteral("Fórmula %1: %2").arg(nombre, x.mensaje()), x.posicion(), x.fragmento());
+        throw ErrorFormula(QStringLiteral("Fórmula %1: %2").arg(memo_[k].nombre, x.mensaje()), x.posicion(), x.fragmento());
     }
-    memo_.emplace_back(clave, v);
+    memo_[k].valor = v;
+    memo_[k].fila = fila_;
     return v;
 }
 

@@ -10,13 +10,27 @@ namespace rp::engine::formula::interno {
 // Deepest tree the parser builds; keeps evaluation and rewrites far from the stack's end.
 inline constexpr int kProfundidadMaxima = 400;
 
-// Functions of the language with their argument counts.
+// Functions of the language with their argument counts. A function node keeps its Fn in valor(),
+// so evaluation dispatches without comparing names.
+enum class Fn {
+    Trim, TrimLeft, TrimRight, UpperCase, LowerCase, ToText, ToNumber, Length, Left, Right, Mid, InStr,
+    Split, IsNull, Date, DateTime, Year, Month, Day, Round, Abs, Replace, CurrentDate,
+};
 struct InfoFuncion {
+    Fn id;
     const char* nombre;  // canonical spelling
     int minimo;
     int maximo;
 };
 const InfoFuncion* buscarFuncion(const QString& nombre);
+
+// Null (database null or no value) and type of a value, read straight from the variant: these run
+// several times per operator and row, and the public accessors are out of line.
+inline bool nulo(const QVariant& v) {
+    const auto& d = v.data_ptr();
+    return d.is_null || d.packedType == 0;
+}
+inline int tipo(const QVariant& v) { return v.data_ptr().typeId(); }
 
 // Kinds of values as the language sees them.
 enum class Clase { Nulo, Texto, Numero, Fecha, Logico, Lista, Otro };
@@ -37,5 +51,13 @@ std::pair<QDate, QTime> momento(const QVariant& v);
 
 // Removes the trailing blanks that text comparisons ignore.
 QString sinBlancosFinales(const QString& s);
+
+// A copy of a node with other children.
+ExpresionPtr conHijos(const Expresion& e, std::vector<ExpresionPtr> hijos);
+
+// Replaces every part that reads no field and no named formula by its value; the flag says whether
+// the whole expression became a value. A part whose evaluation fails is kept as written when
+// propagarErrores is false (the failure then shows when, and if, a row reaches it).
+std::pair<ExpresionPtr, bool> plegar(const ExpresionPtr& e, bool propagarErrores);
 
 }  // namespace rp::engine::formula::interno

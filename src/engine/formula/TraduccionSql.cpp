@@ -13,29 +13,6 @@ using Op = Expresion::Operador;
 using T = Expresion::Tipo;
 using db::Motor;
 
-// A copy of a node with other children.
-ExpresionPtr conHijos(const Expresion& e, std::vector<ExpresionPtr> h) {
-    switch (e.tipo()) {
-    case T::Unario: return Expresion::unario(e.operador(), h[0], e.posicion());
-    case T::Binario: return Expresion::binario(e.operador(), h[0], h[1], e.posicion());
-    case T::Funcion: return Expresion::funcion(e.nombre(), std::move(h), e.posicion());
-    case T::Si: return Expresion::si(std::move(h), e.posicion());
-    case T::Lista: return Expresion::lista(std::move(h), e.posicion());
-    default: return Expresion::literal(e.valor(), e.posicion());  // leaves have no children
-    }
-}
-
-// Evaluates field-free parts; reaching a field means the caller misjudged, which is a fault of ours.
-class SinCampos : public Entorno {
-public:
-    QVariant campo(const QString& t, const QString& c) const override {
-        throw ErrorFormula(QStringLiteral("Campo {%1.%2} en una parte constante").arg(t, c));
-    }
-    QVariant formula(const QString& n) const override {
-        throw ErrorFormula(QStringLiteral("Fórmula {@%1} sin expandir").arg(n));
-    }
-};
-
 void conjunciones(const ExpresionPtr& e, std::vector<ExpresionPtr>& salida) {
     if (e->tipo() == T::Binario && e->operador() == Op::Y) {
         conjunciones(e->hijos()[0], salida);
@@ -100,7 +77,7 @@ public:
         conjunciones(seleccion.shared_from_this(), originales);
         for (const ExpresionPtr& original : originales) {
             QStringList pila;
-            const auto [plegada, constante] = plegar(expandir(original, pila));
+            const auto [plegada, constante] = plegar(expandir(original, pila), true);
             if (constante && clase(plegada->valor()) != Clase::Logico && clase(plegada->valor()) != Clase::Nulo)
                 throw ErrorFormula(QStringLiteral("La fórmula de selección debe dar un valor lógico"), original->posicion(),
                                    original->texto().left(60));
@@ -152,22 +129,6 @@ private:
             cambio = cambio || h.back() != x;
         }
         return cambio ? conHijos(*e, std::move(h)) : e;
-    }
-
-    // Replaces every part that reads no field by its value.
-    std::pair<ExpresionPtr, bool> plegar(const ExpresionPtr& e) {
-        if (e->tipo() == T::Literal) return {e, true};
-        if (e->tipo() == T::Campo || e->tipo() == T::Formula) return {e, false};
-        std::vector<ExpresionPtr> h;
-        bool constante = true, cambio = false;
-        for (const auto& x : e->hijos()) {
-            auto [y, c] = plegar(x);
-            constante = constante && c;
-            cambio = cambio || y != x;
-            h.push_back(std::move(y));
-        }
-        if (constante) return {Expresion::literal(evaluar(*e, SinCampos()), e->posicion()), true};
-        return {cambio ? conHijos(*e, std::move(h)) : e, false};
     }
 
     std::optional<ColumnaSql> columnaDe(const Expresion& e) const {

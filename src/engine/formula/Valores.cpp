@@ -10,12 +10,14 @@ namespace interno {
 
 const InfoFuncion* buscarFuncion(const QString& nombre) {
     static const InfoFuncion tabla[] = {
-        {"Trim", 1, 1},       {"TrimLeft", 1, 1},   {"TrimRight", 1, 1}, {"UpperCase", 1, 1},
-        {"LowerCase", 1, 1},  {"ToText", 1, 2},     {"ToNumber", 1, 1},  {"Length", 1, 1},
-        {"Left", 2, 2},       {"Right", 2, 2},      {"Mid", 2, 3},       {"InStr", 2, 3},
-        {"Split", 1, 2},      {"IsNull", 1, 1},     {"Date", 1, 3},      {"DateTime", 3, 6},
-        {"Year", 1, 1},       {"Month", 1, 1},      {"Day", 1, 1},       {"Round", 1, 2},
-        {"Abs", 1, 1},        {"Replace", 3, 3},    {"CurrentDate", 0, 0},
+        {Fn::Trim, "Trim", 1, 1},         {Fn::TrimLeft, "TrimLeft", 1, 1},   {Fn::TrimRight, "TrimRight", 1, 1},
+        {Fn::UpperCase, "UpperCase", 1, 1}, {Fn::LowerCase, "LowerCase", 1, 1}, {Fn::ToText, "ToText", 1, 2},
+        {Fn::ToNumber, "ToNumber", 1, 1}, {Fn::Length, "Length", 1, 1},       {Fn::Left, "Left", 2, 2},
+        {Fn::Right, "Right", 2, 2},       {Fn::Mid, "Mid", 2, 3},             {Fn::InStr, "InStr", 2, 3},
+        {Fn::Split, "Split", 1, 2},       {Fn::IsNull, "IsNull", 1, 1},       {Fn::Date, "Date", 1, 3},
+        {Fn::DateTime, "DateTime", 3, 6}, {Fn::Year, "Year", 1, 1},           {Fn::Month, "Month", 1, 1},
+        {Fn::Day, "Day", 1, 1},           {Fn::Round, "Round", 1, 2},         {Fn::Abs, "Abs", 1, 1},
+        {Fn::Replace, "Replace", 3, 3},   {Fn::CurrentDate, "CurrentDate", 0, 0},
     };
     for (const InfoFuncion& f : tabla)
         if (nombre.compare(QLatin1String(f.nombre), Qt::CaseInsensitive) == 0) return &f;
@@ -23,8 +25,8 @@ const InfoFuncion* buscarFuncion(const QString& nombre) {
 }
 
 Clase clase(const QVariant& v) {
-    if (esNulo(v)) return Clase::Nulo;
-    switch (v.typeId()) {
+    if (nulo(v)) return Clase::Nulo;
+    switch (tipo(v)) {
     case QMetaType::QString:
     case QMetaType::QChar:
     case QMetaType::QByteArray: return Clase::Texto;
@@ -92,17 +94,39 @@ QString sinBlancosFinales(const QString& s) {
 
 using namespace interno;
 
-bool esNulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
+bool esNulo(const QVariant& v) { return nulo(v); }
 
-bool verdadero(const QVariant& v) { return !esNulo(v) && v.typeId() == QMetaType::Bool && v.toBool(); }
+bool verdadero(const QVariant& v) {
+    return !nulo(v) && tipo(v) == QMetaType::Bool && *static_cast<const bool*>(v.constData());
+}
 
 std::pair<QDate, QTime> interno::momento(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDate) return {v.toDate(), QTime(0, 0)};
+    if (tipo(v) == QMetaType::QDate) return {*static_cast<const QDate*>(v.constData()), QTime::fromMSecsSinceStartOfDay(0)};
     const QDateTime t = v.toDateTime();
     return {t.date(), t.time()};
 }
 
 namespace {
+
+// Letter case and trailing blanks ignored, as the database's collation does: ASCII letters fold
+// here; from the first other difference on, Qt's case folding decides.
+int compararTextos(QStringView a, QStringView b) {
+    while (!a.isEmpty() && a.back() == u' ') a.chop(1);
+    while (!b.isEmpty() && b.back() == u' ') b.chop(1);
+    const qsizetype n = qMin(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == y) continue;
+        if (x >= 0x80 || y >= 0x80) {
+            const int c = a.mid(i).compare(b.mid(i), Qt::CaseInsensitive);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        if (x >= u'A' && x <= u'Z') x += 32;
+        if (y >= u'A' && y <= u'Z') y += 32;
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
 
 template <typename T>
 int orden(const T& a, const T& b) {
@@ -114,10 +138,15 @@ int orden(const T& a, const T& b) {
 int comparar(const QVariant& a, const QVariant& b) {
     const Clase ca = clase(a), cb = clase(b);
     if (ca == Clase::Nulo || cb == Clase::Nulo) return ca == cb ? 0 : (ca == Clase::Nulo ? -1 : 1);
-    if (ca == Clase::Texto && cb == Clase::Texto)
-        return QString::compare(sinBlancosFinales(a.toString()), sinBlancosFinales(b.toString()), Qt::CaseInsensitive);
+    if (ca == Clase::Texto && cb == Clase::Texto) {
+        if (tipo(a) == QMetaType::QString && tipo(b) == QMetaType::QString)
+            return compararTextos(*static_cast<const QString*>(a.constData()), *static_cast<const QString*>(b.constData()));
+        return compararTextos(a.toString(), b.toString());
+    }
     if (ca == Clase::Numero && cb == Clase::Numero) return orden(a.toDouble(), b.toDouble());
     if (ca == Clase::Fecha && cb == Clase::Fecha) {
+        if (tipo(a) == QMetaType::QDate && tipo(b) == QMetaType::QDate)
+            return orden(*static_cast<const QDate*>(a.constData()), *static_cast<const QDate*>(b.constData()));
         const auto x = momento(a), y = momento(b);
         return x.first != y.first ? orden(x.first, y.first) : orden(x.second, y.second);
     }
