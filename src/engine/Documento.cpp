@@ -4,6 +4,7 @@
 #include "db/Errores.h"
 
 #include <QMutexLocker>
+#include <QGlyphRun>
 #include <QPaintDevice>
 #include <cstring>
 
@@ -134,42 +135,98 @@ QStringList Documento::textos(int indice) const {
     return r;
 }
 
-void Documento::paintPage(int indice, QPainter& painter) const {
-    const auto lista = trazos(indice);
-    QPaintDevice* dev = painter.device();
-    const double kx = dev ? dev->logicalDpiX() / 25.4 : 72 / 25.4;
-    const double ky = dev ? dev->logicalDpiY() / 25.4 : 72 / 25.4;
-    std::vector<QFont> fuentes;
-    fuentes.reserve(fuentes_.size());
-    for (const auto& f : fuentes_) {
+std::vector<Documento::FuenteDispositivo>& Documento::fuentesPara(int dpi) const {
+    for (auto& [d, v] : fuentesDispositivo_)
+        if (d == dpi) return v;
+    std::vector<FuenteDispositivo> v(fuentes_.size());
+    for (size_t i = 0; i < fuentes_.size(); ++i) {
+        const Fuente& f = fuentes_[i];
         QFont q(f.familia);
         q.setPointSizeF(f.puntos);
         q.setBold(f.negrita);
         q.setItalic(f.cursiva);
         q.setKerning(false);
-        q.setStyleStrategy(QFont::NoFontMerging);
-        fuentes.push_back(q);
+        v[i].font = q;
+        v[i].raw = QRawFont::fromFont(q);
+        if (v[i].raw.isValid()) {
+            v[i].raw.setPixelSize(f.puntos * dpi / 72.0);
+            v[i].ascenso = v[i].raw.ascent();
+            v[i].descenso = v[i].raw.descent();
+        }
     }
+    fuentesDispositivo_.emplace_back(dpi, std::move(v));
+    return fuentesDispositivo_.back().second;
+}
+
+void Documento::dibujarTexto(QPainter& painter, FuenteDispositivo& f, const QRectF& r, int alineacion, const QString& texto) const {
+    bool simple = f.raw.isValid();
+    for (const QChar c : texto)
+        if (c.unicode() >= 256) {
+            simple = false;
+            break;
+        }
+    if (!simple) {
+        // Rare texts beyond Latin-1 take the general (shaping) path.
+        painter.setFont(f.font);
+        painter.drawText(r, alineacion | Qt::AlignVCenter | Qt::TextSingleLine, texto);
+        return;
+    }
+    glifos_.resize(0);
+    posiciones_.resize(0);
+    double x = 0;
+    for (const QChar c : texto) {
+        const ushort u = c.unicode();
+        if (!f.listo[u]) {
+            quint32 g = 0;
+            int n = 1;
+            f.raw.glyphIndexesForChars(&c, 1, &g, &n);
+            QPointF avance;
+            f.raw.advancesForGlyphIndexes(&g, &avance, 1);
+            f.glifo[u] = g;
+            f.avance[u] = float(avance.x());
+            f.listo[u] = true;
+        }
+        // What does not fit in the item's box is cut, so columns never overwrite each other.
+        if (x + f.avance[u] > r.width() + 0.5) break;
+        glifos_.append(f.glifo[u]);
+        posiciones_.append(QPointF(x, 0));
+        x += f.avance[u];
+    }
+    if (glifos_.isEmpty()) return;
+    double izq = r.left();
+    if (alineacion & Qt::AlignRight) izq = r.right() - x;
+    else if (alineacion & Qt::AlignHCenter) izq = r.left() + (r.width() - x) / 2;
+    const double base = r.top() + (r.height() - (f.ascenso + f.descenso)) / 2 + f.ascenso;
+    QGlyphRun corrida;
+    corrida.setRawFont(f.raw);
+    corrida.setGlyphIndexes(glifos_);
+    corrida.setPositions(posiciones_);
+    painter.drawGlyphRun(QPointF(izq, base), corrida);
+}
+
+void Documento::paintPage(int indice, QPainter& painter) const {
+    const auto lista = trazos(indice);
+    QPaintDevice* dev = painter.device();
+    const int dpiX = dev ? dev->logicalDpiX() : 72;
+    const int dpiY = dev ? dev->logicalDpiY() : 72;
+    const double kx = dpiX / 25.4;
+    const double ky = dpiY / 25.4;
+    QMutexLocker bloqueo(&mutexFuentes_);
+    auto& fuentes = fuentesPara(dpiY);
     painter.save();
-    int fuenteActual = -1;
     QRgb colorActual = 0;
     bool hayPluma = false;
     for (const auto& t : lista) {
         const QRectF r(t.rect.x() * kx, t.rect.y() * ky, t.rect.width() * kx, t.rect.height() * ky);
         switch (t.tipo) {
         case Trazo::Texto: {
-            if (t.texto.isEmpty()) break;
-            if (t.fuente != fuenteActual && t.fuente < fuentes.size()) {
-                painter.setFont(fuentes[t.fuente]);
-                fuenteActual = t.fuente;
-            }
+            if (t.texto.isEmpty() || t.fuente >= fuentes.size()) break;
             if (!hayPluma || colorActual != t.color) {
                 painter.setPen(QColor::fromRgba(t.color));
                 colorActual = t.color;
                 hayPluma = true;
             }
-            painter.drawText(r, int(t.alineacion) | Qt::AlignVCenter | Qt::TextSingleLine,
-                             t.numeracion ? numerar(t.texto, indice) : t.texto);
+            dibujarTexto(painter, fuentes[t.fuente], r, t.alineacion, t.numeracion ? numerar(t.texto, indice) : t.texto);
             break;
         }
         case Trazo::Linea:

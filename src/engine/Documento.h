@@ -5,10 +5,12 @@
 
 #include <QFont>
 #include <QMutex>
+#include <QRawFont>
 #include <QPainter>
 #include <QRectF>
 #include <QString>
 #include <QTemporaryFile>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -52,13 +54,26 @@ public:
     std::vector<Trazo> trazos(int indice) const;
     // The page's text in drawing order, numbers filled; handy for searching and checks.
     QStringList textos(int indice) const;
+    // A text with "{pagina}" and "{paginas}" filled for page i.
+    QString numerar(const QString& texto, int indice) const;
 
     // Producer side.
     void agregarPagina(const std::vector<Trazo>& trazos);
     void terminar(bool cancelado = false);
 
 private:
-    QString numerar(const QString& texto, int indice) const;
+    // A font ready for one device resolution: glyphs and advances of the Latin-1 characters are
+    // looked up once, so drawing a text costs no shaping (the report's texts are plain lines).
+    struct FuenteDispositivo {
+        QRawFont raw;
+        QFont font;
+        double ascenso = 0, descenso = 0;
+        std::array<quint32, 256> glifo{};
+        std::array<float, 256> avance{};
+        std::array<bool, 256> listo{};
+    };
+    std::vector<FuenteDispositivo>& fuentesPara(int dpi) const;
+    void dibujarTexto(QPainter& painter, FuenteDispositivo& f, const QRectF& r, int alineacion, const QString& texto) const;
 
     QSizeF tamano_;
     QPageLayout::Orientation orientacion_;
@@ -70,6 +85,10 @@ private:
     bool completo_ = false;
     bool cancelado_ = false;
     QByteArray buffer_;  // reused for encoding
+    mutable QMutex mutexFuentes_;
+    mutable std::vector<std::pair<int, std::vector<FuenteDispositivo>>> fuentesDispositivo_;
+    mutable QList<quint32> glifos_;
+    mutable QList<QPointF> posiciones_;
 };
 
 }  // namespace rp::engine

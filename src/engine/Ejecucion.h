@@ -33,6 +33,7 @@ public:
     const ConsultaInforme& consulta() const { return consulta_; }
     std::vector<ColumnaExportacion> columnasExportacion() const { return paginador_->columnasExportacion(); }
     void setReceptorFilas(ReceptorFilas r) { paginador_->setReceptorFilas(std::move(r)); }
+    void setReceptorMarcas(ReceptorMarcas r) { paginador_->setReceptorMarcas(std::move(r)); }
 
     // Reads up to maxFilas rows; false once the run has ended (finished or cancelled).
     // Failures (lost connection, a formula failing on a row) throw db::ErrorSistema.

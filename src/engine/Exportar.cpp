@@ -3,11 +3,11 @@
 
 #include "db/Errores.h"
 #include "engine/Formato.h"
+#include "engine/PdfDirecto.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
 #include <xlsxwriter.h>
@@ -45,24 +45,21 @@ QPageLayout paginaDe(const Documento& d) {
 }  // namespace
 
 bool escribirPdf(const Documento& documento, const QString& archivo, const QString& titulo, const ProgresoPaginas& progreso) {
-    bool terminado = false;
-    {
-        QFile salida(archivo);
-        if (!salida.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            fallo(QStringLiteral("Cannot write the file %1: %2").arg(archivo, salida.errorString()));
-        QPdfWriter writer(&salida);
-        writer.setPageLayout(paginaDe(documento));
-        writer.setResolution(600);
-        writer.setTitle(titulo);
-        writer.setCreator(QStringLiteral("rporvessa"));
-        terminado = pintarPaginas(documento, writer, progreso);
-        if (terminado && documento.paginas() == 0) {
-            // A report without pages still gives a valid (blank) PDF.
-            QPainter p(&writer);
+    QSaveFile salida(archivo);
+    if (!salida.open(QIODevice::WriteOnly))
+        fallo(QStringLiteral("Cannot write the file %1: %2").arg(archivo, salida.errorString()));
+    PdfDirecto pdf(salida, documento, titulo);
+    const int total = documento.paginas();
+    for (int i = 0; i < total; ++i) {
+        pdf.pagina(i);
+        if (progreso && !progreso(i + 1, total)) {
+            salida.cancelWriting();
+            return false;
         }
     }
-    if (!terminado) QFile::remove(archivo);
-    return terminado;
+    pdf.terminar();
+    if (!salida.commit()) fallo(QStringLiteral("Cannot write the file %1: %2").arg(archivo, salida.errorString()));
+    return true;
 }
 
 bool imprimir(const Documento& documento, QPrinter& impresora, const QString& titulo, const ProgresoPaginas& progreso) {

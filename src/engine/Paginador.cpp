@@ -117,6 +117,7 @@ struct Paginador::Impl : f::Entorno {
     const Seccion* detalle = nullptr;
     const Seccion* seccionExportada = nullptr;
     ReceptorFilas receptor;
+    ReceptorMarcas receptorMarcas;
     std::vector<const Elemento*> columnasExp;
     qint64 leidas = 0, aceptadas = 0;
 
@@ -401,8 +402,19 @@ struct Paginador::Impl : f::Entorno {
             Bloque b = std::move(*encabezadoPendiente[size_t(g)]);
             encabezadoPendiente[size_t(g)].reset();
             colocar(b);
+            if (receptorMarcas && documento) marcar(g, b);
             encabezadoVigente[size_t(g)] = std::move(b);
         }
+    }
+
+    // The header's texts name the group; a header without texts falls back to the group's value.
+    void marcar(int g, const Bloque& b) {
+        QStringList partes;
+        for (const Trazo& t : b.trazos)
+            if (t.tipo == Trazo::Texto && !t.numeracion) partes << t.texto.simplified();
+        QString texto = partes.join(QLatin1Char(' ')).simplified();
+        if (texto.isEmpty()) texto = formatear(claveGrupo[size_t(g)], {}).simplified();
+        receptorMarcas(Marca{g, texto, documento->paginas()});
     }
 
     void marcarContenido(int hasta) {
@@ -580,6 +592,7 @@ std::vector<ColumnaExportacion> Paginador::columnasExportacion() const {
 }
 
 void Paginador::setReceptorFilas(ReceptorFilas receptor) { d->receptor = std::move(receptor); }
+void Paginador::setReceptorMarcas(ReceptorMarcas receptor) { d->receptorMarcas = std::move(receptor); }
 void Paginador::setResiduo(formula::ExpresionPtr residuo) { d->residuo = std::move(residuo); }
 void Paginador::fila(const std::vector<QVariant>& valores) { d->procesar(valores); }
 void Paginador::terminar() { d->fin(); }

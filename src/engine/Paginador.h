@@ -26,6 +26,15 @@ struct ColumnaExportacion {
 };
 using ReceptorFilas = std::function<void(const std::vector<QVariant>& valores)>;
 
+// Where a group starts in the document: its level (1 = outermost), the texts of its header and
+// the page (0-based) the header was drawn on. A preview lists these as a tree.
+struct Marca {
+    int nivel = 0;
+    QString texto;
+    int pagina = 0;
+};
+using ReceptorMarcas = std::function<void(const Marca& marca)>;
+
 class Paginador {
 public:
     // formulas: the layout's formulas with the run's assignments applied. notas: the slots that
@@ -38,6 +47,7 @@ public:
     // footer when the detail draws nothing), titled after the page header's texts above them.
     std::vector<ColumnaExportacion> columnasExportacion() const;
     void setReceptorFilas(ReceptorFilas receptor);
+    void setReceptorMarcas(ReceptorMarcas receptor);
     // The residual selection (per-row part the database could not apply); null keeps every row.
     void setResiduo(formula::ExpresionPtr residuo);
 
