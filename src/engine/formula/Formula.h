@@ -101,7 +101,8 @@ private:
     std::vector<ExpresionPtr> hijos_;
 };
 
-// Parses a formula. A blank text gives the empty-text literal. Throws ErrorFormula with position.
+// Parses a formula. A blank text gives the empty-text literal. Parts that read no field and no named
+// formula are computed here once. Throws ErrorFormula with position.
 ExpresionPtr analizar(const QString& texto);
 // Parses a record selection formula: a blank text selects every row (literal true).
 ExpresionPtr analizarSeleccion(const QString& texto);
@@ -236,7 +237,8 @@ struct FiltroSql {
 // "WHERE where" and then by the residual are exactly those the whole formula keeps.
 // Text comparisons are written so that each engine ignores letter case and trailing blanks
 // (SQLite: the registered "SQLSERVER" collation, which the connection must have registered).
-// Throws ErrorFormula when expanding hits an unknown formula or a cycle.
+// Throws ErrorFormula when expanding hits an unknown formula or a cycle, when a field-free part fails
+// to compute, or when a top-level part can never be logical.
 FiltroSql traducir(const Expresion& seleccion, const ResolverColumna& columna, db::Motor motor,
                    const Formulas* formulas = nullptr);
 
