@@ -188,6 +188,7 @@ void InicioSistema(bool PermitirArchivo, const QString& Parametros, QString& Cad
         });
     }
     inf.sesionAbierta = sesion.gOpenFlag;
+    inf.estadisticasAbiertas = db::DB_Dll::estadisticas().gOpenFlag;
     inf.servidor = sesion.gServidor;
     inf.baseDeDatos = sesion.gDBName;
     inf.usuario = sesion.gUsuario;
