@@ -51,9 +51,11 @@ QString fuenteDe(Motor m) {
 
 bool perdida(const QString& estado, const QString& texto) {
     if (estado.startsWith(QLatin1String("08"))) return true;
+    // Drivers that report a dead link under a general state say so in words.
     static const char* const senales[] = {"server closed the connection", "no connection to the server",
-                                          "could not send data", "could not receive data",
-                                          "connection is closed", "terminating connection"};
+                                          "could not send data", "could not receive data", "connection is down",
+                                          "connection is closed", "terminating connection", "failed to send",
+                                          "communication link failure"};
     for (const char* s : senales)
         if (texto.contains(QLatin1String(s), Qt::CaseInsensitive)) return true;
     return false;
@@ -291,6 +293,11 @@ void BackendOdbc::fallar(short tipoHandle, void* handle) {
     if (linkPerdido) {
         perdido_ = true;
         for (auto& en : entradas) en.numero = num::FalloGeneral;
+    } else if (tipoHandle == SQL_HANDLE_STMT) {
+        // A statement that failed on a live link is a command error (bad data, deadlock, time-out),
+        // never a reason to reconnect.
+        for (auto& en : entradas)
+            if (en.numero == num::FalloGeneral) en.numero = num::ErrorComando;
     }
     lanzar(std::move(entradas));
 }

@@ -34,14 +34,17 @@ namespace {
 enum class Orden { Ninguna, Comenzar, Confirmar, Revertir };
 
 Orden ordenDe(const QString& sql, QString* resto) {
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*(BEGIN|COMMIT|ROLLBACK)\\s+TRAN(SACTION)?\\b[ \\t]*"),
-        QRegularExpression::CaseInsensitiveOption);
-    const auto m = re.match(sql);
-    if (!m.hasMatch()) return Orden::Ninguna;
-    *resto = sql.mid(m.capturedEnd());
-    const QString v = m.captured(1).toUpper();
-    return v == "BEGIN" ? Orden::Comenzar : v == "COMMIT" ? Orden::Confirmar : Orden::Revertir;
+    static const QRegularExpression comenzar(QStringLiteral("^\\s*BEGIN\\s+TRAN(SACTION)?\\b[ \\t]*"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression terminar(QStringLiteral("^\\s*(COMMIT|ROLLBACK)(\\s+TRAN(SACTION)?)?\\s*;?\\s*$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = comenzar.match(sql); m.hasMatch()) {
+        *resto = sql.mid(m.capturedEnd());
+        return Orden::Comenzar;
+    }
+    if (const auto m = terminar.match(sql); m.hasMatch())
+        return m.captured(1).compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0 ? Orden::Confirmar : Orden::Revertir;
+    return Orden::Ninguna;
 }
 
 // The statements of a batch: the program separates them with a lone carriage return.

@@ -85,9 +85,10 @@ QString textoErrorConexion(const ErrorEntrada& e) {
            p.gUsuario + QStringLiteral(" existe") + crlf + crlf + crlf + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
 }
 
+// Shown texts never carry the session's password (very short ones would mask ordinary words).
 QString sinClave(QString texto, const QString& clave) {
-    if (!clave.isEmpty()) texto.replace(clave, QStringLiteral("****"));
-    return texto;
+    if (clave.trimmed().size() >= 4) texto.replace(clave, QStringLiteral("****"));
+    return detalle::sinClaves(texto);
 }
 
 }  // namespace

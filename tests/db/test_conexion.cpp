@@ -158,6 +158,15 @@ TEST_P(ConexionMotores, TransactionBatchesCommitOrRollBack) {
     EXPECT_EQ(cnn.errores().front().nativo, nativo::ClaveDuplicada);
     cnn.Execute("ROLLBACK TRANSACTION");
     EXPECT_EQ(contar("padre"), 4);
+
+    // The short forms end the transaction too; later statements are committed on their own.
+    cnn.Execute("begin tran\rINSERT INTO padre (id, nombre) VALUES (13, 'Trece')\r");
+    cnn.Execute("commit");
+    cnn.Execute("INSERT INTO padre (id, nombre) VALUES (14, 'Catorce')");
+    Conexion otra;
+    otra.Open(base->cadena());
+    auto rs = otra.Execute("SELECT COUNT(*) AS n FROM padre");
+    EXPECT_EQ(rs->Fields("n").toLongLong(), 6);
 }
 
 TEST_P(ConexionMotores, RecordsetAddsAndChangesRowsOfOneTable) {
