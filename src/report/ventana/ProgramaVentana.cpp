@@ -1,0 +1,58 @@
+// The program's windowed run: the Qt operator, the report engine with its preview, the report window.
+#include "report/ventana/ProgramaVentana.h"
+
+#include "engine/MotorReporte.h"
+#include "engine/vista/PresentadorQt.h"
+#include "engine/vista/VentanaVista.h"  // the presenter keeps a guarded pointer to it
+#include "report/ControlMotor.h"
+#include "report/ventana/OperadorQt.h"
+#include "report/ventana/frmRp_Orvessa.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWindow>
+
+namespace rp::report {
+
+namespace {
+
+// Quits once the window has been exposed and painted.
+class SalidaAlMostrar : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Expose && static_cast<QWindow*>(objeto)->isExposed())
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return QObject::eventFilter(objeto, evento);
+    }
+};
+
+}  // namespace
+
+int EjecutarVentana(QApplication& app, bool salirAlMostrar)
+{
+    instalarOperador(std::make_unique<OperadorQt>());
+    engine::MotorReporte motor;
+    ControlMotor control(motor);
+    frmRp_Orvessa ventana;
+    engine::PresentadorQt presentador(&ventana);
+    engine::MotorReporte::setPresentador(&presentador);
+    ventana.setMotor(&control);
+    ventana.Cargar();
+    SalidaAlMostrar salida;
+    if (salirAlMostrar) {
+        ventana.winId();  // creates the native window, so its expose can be watched
+        ventana.windowHandle()->installEventFilter(&salida);
+    }
+    ventana.show();
+    const int codigo = app.exec();
+    engine::MotorReporte::setPresentador(nullptr);
+    // Closing the window leaves the Qt operator installed for nothing: later messages go to stderr.
+    instalarOperador(nullptr);
+    return codigo;
+}
+
+}  // namespace rp::report
