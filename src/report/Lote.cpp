@@ -4,13 +4,16 @@
 #include "platform/DestinoReporte.h"
 #include "platform/Utiles.h"
 #include "report/CargarUnidades.h"
+#include "report/ControlMotor.h"
 #include "report/CorridaReporte.h"
 #include "report/NombreReporte.h"
 #include "startup/Configuracion.h"
+#include "startup/Inicio.h"
 
 #include <QCommandLineParser>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <tuple>
 #include <QFileInfo>
 #include <QTextStream>
@@ -220,16 +223,29 @@ QStringList LineasSimulacion(const ReporteArmado& a, const QString& archivo)
     return l;
 }
 
-int EjecutarLote(OrdenLote orden, ControlReporte& motor, QTextStream& salida, QTextStream& errores)
+namespace {
+
+// The help, or a wrong command line, ends the run before anything is opened.
+std::optional<int> terminaAntes(const OrdenLote& orden, QTextStream& salida, QTextStream& errores)
 {
     if (orden.ayuda) {
         salida << AyudaLote();
+        salida.flush();
         return 0;
     }
     if (!orden.error.isEmpty()) {
         errores << orden.error << Qt::endl;
         return 2;
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int EjecutarLote(OrdenLote orden, ControlReporte& motor, QTextStream& salida, QTextStream& errores)
+{
+    if (const auto codigo = terminaAntes(orden, salida, errores))
+        return *codigo;
     auto& estado = orden.estado;
     CargarUnidades(estado);
     estado.UnidadesCargadas();
@@ -268,6 +284,21 @@ int EjecutarLote(OrdenLote orden, ControlReporte& motor, QTextStream& salida, QT
         errores << QString::fromUtf8(e.what()) << Qt::endl;
         return 1;
     }
+}
+
+int CorrerLote(const QStringList& argumentos)
+{
+    QTextStream salida(stdout), errores(stderr);
+    OrdenLote orden = LeerLote(argumentos);
+    if (const auto codigo = terminaAntes(orden, salida, errores))
+        return *codigo;
+    // Without a parameter string the start-up reads the command line, where the options only
+    // add unknown keys.
+    QString cadenaConexion;
+    startup::InicioSistema(false, orden.resto.join(QLatin1Char(' ')), cadenaConexion, 3);
+    engine::MotorReporte motor;
+    ControlMotor control(motor);
+    return EjecutarLote(std::move(orden), control, salida, errores);
 }
 
 }  // namespace rp::report

@@ -45,4 +45,9 @@ QStringList LineasSimulacion(const ReporteArmado& armado, const QString& archivo
 // or hands it to the engine. Returns the process exit code (0 done, 1 not done, 2 wrong command line).
 int EjecutarLote(OrdenLote orden, ControlReporte& motor, QTextStream& salida, QTextStream& errores);
 
+// The whole batch run of the program (arguments without the program name): reads the options,
+// runs the start-up sequence with the remaining arguments as parameter string, then EjecutarLote
+// on the program's report engine, with stdout and stderr. Returns the exit code.
+int CorrerLote(const QStringList& argumentos);
+
 }  // namespace rp::report
