@@ -118,6 +118,7 @@ TEST(FormulaEvaluacion, TablaDeCasos) {
         {"ToText(15, 0)", "'15'"},
         {"ToText(Date(2024,05,01))", "'01/05/2024'"},
         {"ToNumber('1.234,5') + ToNumber('2.5') + ToNumber('2,5')", "1239.5"},
+        {"ToNumber(' -1.234 ') + ToNumber('1,234.5')", "0.5"},
         {"Length('abc  ')", "5"},
         {"Left('abcdef', 2) + Right('abcdef', 2) + Mid('abcdef', 3, 2) + Mid('abcdef', 5)", "'abefcdef'"},
         {"InStr('Pendiente', 'DIEN')", "4"},

@@ -36,8 +36,9 @@ inline int tipo(const QVariant& v) { return v.data_ptr().typeId(); }
 enum class Clase { Nulo, Texto, Numero, Fecha, Logico, Lista, Otro };
 Clase clase(const QVariant& v);
 
-// Reads a number written with "." or "," as decimal separator (and the other as thousands
-// separator when both appear). nullopt when the text is not a number.
+// Reads a number as the suite writes them: decimal comma and thousands point ("1.234,5", "1.234"),
+// also a lone decimal point ("2.5") or comma thousands with a decimal point ("1,234.5").
+// nullopt when the text is not a number.
 std::optional<double> leerNumero(const QString& texto);
 
 // Date(y,m,d) / DateTime(y,m,d,h,mi,s) from numbers; nullopt when the date does not exist.

@@ -51,11 +51,12 @@ std::optional<double> leerNumero(const QString& texto) {
     static const QRegularExpression simple(QStringLiteral("^[+-]?(\\d+|\\d*[.,]\\d+)$"));
     static const QRegularExpression milesPunto(QStringLiteral("^[+-]?\\d{1,3}(\\.\\d{3})+(,\\d+)?$"));
     static const QRegularExpression milesComa(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d+)?$"));
+    // The suite's convention first: a point between groups of three digits separates thousands.
     QString t = texto.trimmed();
-    if (simple.match(t).hasMatch()) {
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    } else if (milesPunto.match(t).hasMatch()) {
+    if (milesPunto.match(t).hasMatch()) {
         t.remove(QLatin1Char('.'));
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    } else if (simple.match(t).hasMatch()) {
         t.replace(QLatin1Char(','), QLatin1Char('.'));
     } else if (milesComa.match(t).hasMatch()) {
         t.remove(QLatin1Char(','));
