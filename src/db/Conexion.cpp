@@ -59,8 +59,8 @@ QStringList sentenciasDe(const QString& lote) {
 // Runs one backend operation; its failure replaces the connection's error list.
 template <class D, class F>
 auto registrando(D& d, F&& f) -> decltype(f()) {
-    if (!d.backend) cerrada();
     d.errores.clear();
+    if (!d.backend) cerrada();
     try {
         return f();
     } catch (const ErrorSistema&) {
@@ -136,6 +136,7 @@ std::unique_ptr<Cursor> Conexion::abrirCursor(const QString& sql, const QVariant
 }
 
 std::unique_ptr<Recordset> Conexion::Execute(const QString& sql, long* rowsAffected) {
+    d->errores.clear();  // the list tells of this statement only
     if (!abierta()) cerrada();
     if (rowsAffected) *rowsAffected = 0;
     QString resto;

@@ -69,12 +69,30 @@ TEST_P(SesionMotores, StatementFailuresStayInTheErrorList) {
     EXPECT_EQ(sql, "UPDATE articulos SET precio = 1 WHERE precio > 50");
     EXPECT_EQ(filas, 2);
     EXPECT_TRUE(s.gCnn().errores().empty());
-    // A closed connection is a failure the caller can see too.
+    // Scripts that drop and create get the synonyms; a marked name never does.
+    sql = "DROP TABLE IF EXISTS copia; CREATE TABLE copia AS SELECT * FROM MA_CUENTAS WHERE 1=1";
+    s.EjecutaConsultaSQL(sql);
+    EXPECT_EQ(sql, "DROP TABLE IF EXISTS copia; CREATE TABLE copia AS SELECT * FROM SS_MA_CUENTAS WHERE 1=1");
+    EXPECT_TRUE(s.gCnn().errores().empty());
+    EXPECT_TRUE(s.ExisteEnTabla("copia", "1", "codigo", nullptr, 3));
+    sql = "DROP TABLE copia; CREATE TABLE copia AS SELECT * FROM @Admin_MA_CUENTAS WHERE 1=0";
+    s.EjecutaConsultaSQL(sql);
+    EXPECT_EQ(sql, "DROP TABLE copia; CREATE TABLE copia AS SELECT * FROM MA_CUENTAS WHERE 1=0");
+    ASSERT_FALSE(s.gCnn().errores().empty());  // this base has only the synonym
+    EXPECT_EQ(s.gCnn().errores().front().numero, num::ObjetoFaltante);
+    EXPECT_TRUE(entorno.op().mostrados.empty());
+
+    // A closed connection is a failure the caller can see too; the showing twin says so.
     s.gCnn().Close();
     s.EjecutaConsultaSQL("DELETE FROM articulos");
     ASSERT_FALSE(s.gCnn().errores().empty());
     EXPECT_EQ(s.gCnn().errores().front().numero, num::ConexionInvalida);
     EXPECT_TRUE(entorno.op().mostrados.empty());
+    sql = "DELETE FROM articulos";
+    s.EjecutaConsultaRSQL(sql);
+    ASSERT_EQ(entorno.op().mostrados.size(), 1u);
+    EXPECT_EQ(entorno.op().mostrados[0].titulo, "Aviso al operador!!!");
+    EXPECT_EQ(entorno.op().mostrados[0].estilo, rp::vbCritical);
 }
 
 TEST_P(SesionMotores, TruncationIsClearedOnlyOutsideTransactionTexts) {
