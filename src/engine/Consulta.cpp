@@ -176,11 +176,25 @@ ConsultaInforme armarConsulta(const Layout& layout, const f::Formulas& formulas,
             fallo(QStringLiteral("The record selection formula cannot be applied: %1").arg(e.texto()));
         }
     }
+    // A linked table's row is fixed by its join column (the link's key), so once that column is
+    // sorted the table's other fields are constant among ties and add nothing but sorting cost.
     QStringList terminos;
     QSet<QString> ordenados;
+    auto fijada = [&](const QString& tabla, auto& self, int profundidad) -> bool {
+        if (profundidad > 16) return false;
+        for (const Enlace& e : layout.enlaces) {
+            if (e.tabla.compare(tabla, Qt::CaseInsensitive) != 0) continue;
+            const QString izq = columnaSql(e.izquierda);
+            const QString t = izq.section(QLatin1Char('.'), 0, 0), c = izq.section(QLatin1Char('.'), 1);
+            return ordenados.contains(clave(t, c)) || self(t, self, profundidad + 1);
+        }
+        return false;
+    };
     for (const auto& o : ordenes) {
         if (ordenados.contains(clave(o.tabla, o.campo))) continue;
+        const bool redundante = fijada(o.tabla, fijada, 0);
         ordenados.insert(clave(o.tabla, o.campo));
+        if (redundante) continue;
         if (const auto t = f::ordenSql(o, resolver, motor)) terminos << *t;
     }
     if (!terminos.isEmpty()) sql += QStringLiteral(" ORDER BY ") + terminos.join(QStringLiteral(", "));

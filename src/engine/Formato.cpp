@@ -9,7 +9,8 @@ namespace rp::engine {
 
 QString formatearNumero(double valor, int decimales) {
     if (!std::isfinite(valor)) return QString();
-    const double escala = std::pow(10.0, decimales);
+    static const double potencias[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+    const double escala = potencias[std::clamp(decimales, 0, 10)];
     // Round half away from zero on the decimal value, not on the binary one.
     const double redondeado = std::round(valor * escala + (valor >= 0 ? 1e-9 : -1e-9)) / escala;
     QString s = QString::number(std::fabs(redondeado), 'f', decimales);

@@ -16,18 +16,26 @@ namespace {
 
 const QString kFuente = QStringLiteral("MotorReporte");
 
-// Running summary of one function over the values it received.
+// Running summary of one function over the values it received (only what the function needs).
 struct Acumulador {
     double suma = 0;
     qint64 cuenta = 0;   // non-null values
     QVariant minimo, maximo;
 
-    void agregar(const QVariant& v, bool numerico) {
+    void agregar(const QVariant& v, Funcion fn) {
         if (f::esNulo(v)) return;
         ++cuenta;
-        if (numerico) suma += v.toDouble();
-        if (!minimo.isValid() || f::comparar(v, minimo) < 0) minimo = v;
-        if (!maximo.isValid() || f::comparar(v, maximo) > 0) maximo = v;
+        switch (fn) {
+        case Funcion::Suma:
+        case Funcion::Promedio: suma += v.toDouble(); break;
+        case Funcion::Cuenta: break;
+        case Funcion::Minimo:
+            if (!minimo.isValid() || f::comparar(v, minimo) < 0) minimo = v;
+            break;
+        case Funcion::Maximo:
+            if (!maximo.isValid() || f::comparar(v, maximo) > 0) maximo = v;
+            break;
+        }
     }
     void sumar(const Acumulador& o) {
         suma += o.suma;
@@ -81,7 +89,7 @@ struct Paginador::Impl : f::Entorno {
         Funcion funcion;
         Valor valor;
         int alcance;  // 0 = whole report, g = group g
-        bool numerico;
+        int destino;  // level a row adds to: the innermost level with a condition below alcance
         std::vector<Acumulador> parcial;  // one per level 0..n
     };
     std::vector<Resumen> resumenes;
@@ -94,6 +102,7 @@ struct Paginador::Impl : f::Entorno {
     std::vector<Valor> valorGrupo;
     std::vector<f::ExpresionPtr> condicionGrupo;
     std::vector<QVariant> claveGrupo;
+    std::vector<QVariant> clavesFila;
     std::vector<char> filtrado;  // level has a condition
     f::ExpresionPtr residuo;
 
@@ -104,6 +113,7 @@ struct Paginador::Impl : f::Entorno {
         bool nuevaPaginaDespues = false;
     };
     std::vector<Trazo> pagina;
+    Bloque filaDibujada;  // reused for every detail line
     bool paginaAbierta = false;
     bool iniciado = false;
     bool saltoPendiente = false;
@@ -115,6 +125,7 @@ struct Paginador::Impl : f::Entorno {
     std::vector<char> contenidoDibujado;                     // per level: something was drawn inside
 
     const Seccion* detalle = nullptr;
+    std::vector<const Seccion*> detalles;
     const Seccion* seccionExportada = nullptr;
     ReceptorFilas receptor;
     ReceptorMarcas receptorMarcas;
@@ -143,8 +154,9 @@ struct Paginador::Impl : f::Entorno {
             valorGrupo.push_back(compilar(gr.expresion, QStringLiteral("group %1").arg(g)));
             condicionGrupo.push_back(gr.condicion.isEmpty() ? nullptr : analizar(gr.condicion, QStringLiteral("group %1").arg(g)));
             filtrado[size_t(g)] = !gr.condicion.isEmpty();
-            for (const Total& t : gr.totales) agregarTotal(t, g);
         }
+        for (int g = 1; g <= niveles; ++g)
+            for (const Total& t : layout.grupos[size_t(g - 1)].totales) agregarTotal(t, g);
         for (const Total& t : layout.totales) agregarTotal(t, 0);
         claveGrupo.resize(size_t(niveles + 1));
         encabezadoPendiente.resize(size_t(niveles + 1));
@@ -162,7 +174,10 @@ struct Paginador::Impl : f::Entorno {
                     valorDeElemento.insert(&e, compilar(e.expresion, donde));
                 }
             }
-            if (s.tipo == TipoSeccion::Detalle && !detalle) detalle = &s;
+            if (s.tipo == TipoSeccion::Detalle) {
+                if (!detalle) detalle = &s;
+                detalles.push_back(&s);
+            }
             if (s.tipo == TipoSeccion::PiePagina) altoPie += s.alto;
         }
         // The rows of the report are the detail lines, or the innermost group footer when the
@@ -216,8 +231,13 @@ struct Paginador::Impl : f::Entorno {
     }
 
     Resumen nuevoResumen(Funcion fn, Valor v, int alcance) {
-        return Resumen{fn, std::move(v), alcance, fn != Funcion::Minimo && fn != Funcion::Maximo,
-                       std::vector<Acumulador>(size_t(niveles + 1))};
+        int destino = alcance;
+        for (int k = niveles; k > alcance; --k)
+            if (filtrado[size_t(k)]) {
+                destino = k;
+                break;
+            }
+        return Resumen{fn, std::move(v), alcance, destino, std::vector<Acumulador>(size_t(niveles + 1))};
     }
 
     void agregarTotal(const Total& t, int alcance) {
@@ -264,14 +284,18 @@ struct Paginador::Impl : f::Entorno {
         ++generacion;
     }
 
-    QVariant valor(const Valor& v, const QString& donde) const {
+    // donde() names the failing place; it is only called when something fails.
+    template <typename Donde>
+    QVariant valor(const Valor& v, Donde donde) const {
         if (v.columna >= 0) return fila ? (*fila)[size_t(v.columna)] : QVariant();
         try {
             return f::evaluar(*v.expresion, *this);
         } catch (const f::ErrorFormula& e) {
-            fallo(donde, e.texto());
+            fallo(donde(), e.texto());
         }
     }
+
+    static QString enLinea(int linea) { return QStringLiteral("item of line %1").arg(linea); }
 
     // ---- Sections ----
     QString textoLiteral(const QString& t, bool* numeracion) const {
@@ -286,9 +310,15 @@ struct Paginador::Impl : f::Entorno {
 
     Bloque renderizar(const Seccion& s) {
         Bloque b;
+        renderizarEn(s, b);
+        return b;
+    }
+
+    void renderizarEn(const Seccion& s, Bloque& b) {
         b.alto = s.alto;
         b.nuevaPaginaDespues = s.nuevaPaginaDespues;
-        if (!documento) return b;
+        b.trazos.clear();
+        if (!documento) return;
         b.trazos.reserve(s.elementos.size());
         for (const Elemento& e : s.elementos) {
             Trazo t;
@@ -297,11 +327,12 @@ struct Paginador::Impl : f::Entorno {
             t.fuente = quint8(e.fuente);
             t.alineacion = quint16(e.alineacion);
             t.grosor = float(e.grosor);
-            const QString donde = QStringLiteral("item of line %1").arg(e.linea);
             switch (e.tipo) {
             case TipoElemento::Texto: t.texto = textoLiteral(e.texto, &t.numeracion); break;
             case TipoElemento::Campo:
-            case TipoElemento::Formula: t.texto = formatear(valor(valorDeElemento.value(&e), donde), e.formato); break;
+            case TipoElemento::Formula:
+                t.texto = formatear(valor(*valorDeElemento.constFind(&e), [&] { return enLinea(e.linea); }), e.formato);
+                break;
             case TipoElemento::Resumen: {
                 const Resumen& r = resumenes[size_t(resumenDeElemento.value(&e))];
                 t.texto = formatear(r.parcial[size_t(r.alcance)].valor(r.funcion), e.formato);
@@ -316,7 +347,6 @@ struct Paginador::Impl : f::Entorno {
             if (t.tipo == Trazo::Texto && t.texto.isEmpty()) continue;
             b.trazos.push_back(std::move(t));
         }
-        return b;
     }
 
     void colocar(const Bloque& b) {
@@ -488,7 +518,7 @@ struct Paginador::Impl : f::Entorno {
                 const Resumen& r = resumenes[size_t(resumenDeElemento.value(e))];
                 valores.push_back(r.parcial[size_t(r.alcance)].valor(r.funcion));
             } else {
-                valores.push_back(valor(valorDeElemento.value(e), QStringLiteral("item of line %1").arg(e->linea)));
+                valores.push_back(valor(*valorDeElemento.constFind(e), [&] { return enLinea(e->linea); }));
             }
         }
         receptor(valores);
@@ -496,13 +526,15 @@ struct Paginador::Impl : f::Entorno {
 
     void acumular() {
         for (auto& r : resumenes) {
-            int destino = r.alcance;
-            for (int k = niveles; k > r.alcance; --k)
-                if (filtrado[size_t(k)]) {
-                    destino = k;
-                    break;
-                }
-            r.parcial[size_t(destino)].agregar(valor(r.valor, QStringLiteral("summary")), r.numerico);
+            r.parcial[size_t(r.destino)].agregar(valor(r.valor, [] { return QStringLiteral("summary"); }), r.funcion);
+        }
+    }
+
+    static bool distintos(const QVariant& a, const QVariant& b) {
+        try {
+            return f::comparar(a, b) != 0;
+        } catch (const f::ErrorFormula&) {
+            return true;  // values of different kinds: a new group
         }
     }
 
@@ -520,11 +552,12 @@ struct Paginador::Impl : f::Entorno {
         }
         ++aceptadas;
         // Group keys of this row; the first level that changed closes the inner groups.
-        std::vector<QVariant> claves(size_t(niveles + 1));
+        std::vector<QVariant>& claves = clavesFila;
+        claves.resize(size_t(niveles + 1));
         int cambio = niveles + 1;
         for (int g = 1; g <= niveles; ++g) {
-            claves[size_t(g)] = valor(valorGrupo[size_t(g - 1)], QStringLiteral("group %1").arg(g));
-            if (cambio > niveles && (!iniciado || f::comparar(claves[size_t(g)], claveGrupo[size_t(g)]) != 0)) cambio = g;
+            claves[size_t(g)] = valor(valorGrupo[size_t(g - 1)], [g] { return QStringLiteral("group %1").arg(g); });
+            if (cambio > niveles && (!iniciado || distintos(claves[size_t(g)], claveGrupo[size_t(g)]))) cambio = g;
         }
         if (!iniciado) {
             iniciar();
@@ -542,7 +575,10 @@ struct Paginador::Impl : f::Entorno {
         if (detalle && visibleDentro(niveles)) {
             if (detalle->alto > 0) {
                 colocarPendientes(detalle->alto);
-                for (const Seccion* s : layout.seccionesDe(TipoSeccion::Detalle)) colocar(renderizar(*s));
+                for (const Seccion* s : detalles) {
+                    renderizarEn(*s, filaDibujada);
+                    colocar(filaDibujada);
+                }
                 marcarContenido(niveles);
             }
             if (seccionExportada == detalle && receptor) exportar();
