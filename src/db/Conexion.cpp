@@ -75,10 +75,10 @@ Conexion::Conexion() : d(std::make_unique<Impl>()) {}
 Conexion::~Conexion() = default;
 
 void Conexion::Open(const QString& connectionString, const QString& usuario, const QString& clave) {
+    d->errores.clear();
     if (abierta())
         throw ErrorSistema(num::YaAbierta, QStringLiteral("Operation is not allowed when the object is open."),
                            QStringLiteral("ADODB.Connection"));
-    d->errores.clear();
     d->cadena = connectionString;
     try {
         const Destino destino = resolverConexion(connectionString, usuario, clave);

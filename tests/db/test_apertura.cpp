@@ -143,6 +143,8 @@ TEST_F(Apertura, ReopeningAnOpenConnectionClosesItOnce) {
     s.OpenServerADODB(false, 3, {}, false, false);
     EXPECT_TRUE(s.gOpenFlag);
     EXPECT_TRUE(s.gCnn().abierta());
+    s.EjecutaConsultaSQL("SELECT * FROM no_existe");  // an earlier failure does not count
+    ASSERT_FALSE(s.gCnn().errores().empty());
     s.OpenServerADODB(false, 3, {}, false, true);
     EXPECT_TRUE(s.gOpenFlag);
     EXPECT_TRUE(entorno.op().mostrados.empty());
