@@ -93,7 +93,6 @@ void MotorReporte::setOpcion17(int v) {
 
 void MotorReporte::Operacion112() {
     registrar(QStringLiteral("Operacion112"), QString());
-    ultima_.reset();
 }
 
 QString MotorReporte::titulo(const Layout& layout) const {

@@ -44,7 +44,8 @@ public:
     // 1 produces the report now, to the destination recorded in rp::DestinoReporte; failures
     // throw db::ErrorSistema. Other values are only recorded.
     void setOpcion17(int v);
-    // Ends the last run: its connection and cursor are released (a preview keeps its own run).
+    // Closes the engine's part of a run. Each produce already releases its connection and cursor
+    // when it ends (a preview keeps its own run), so this is only recorded.
     void Operacion112();
 
     bool Opcion124() const { return opcion124_; }
@@ -96,7 +97,6 @@ private:
     int opcion67_ = 0, opcion17_ = 0;
     QStringList registro_;
     OpcionesEjecucion opciones_;
-    std::unique_ptr<Ejecucion> ultima_;
 };
 
 }  // namespace rp::engine

@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace rp::engine {
@@ -73,6 +74,7 @@ struct Paginador::Impl : f::Entorno {
 
     // Row access
     QHash<QString, int> indiceCampo;  // "tabla.campo" in lower case
+    mutable std::map<std::pair<const QChar*, const QChar*>, int> porPuntero;
     const std::vector<QVariant>* fila = nullptr;
     std::vector<QVariant> anterior;   // the last row kept: footers read it
 
@@ -247,10 +249,18 @@ struct Paginador::Impl : f::Entorno {
 
     // ---- Entorno ----
     QVariant campo(const QString& tabla, const QString& nombre) const override {
-        const auto it = indiceCampo.find(clave(tabla, nombre));
-        if (it == indiceCampo.end())
-            throw f::ErrorFormula(QStringLiteral("field {%1.%2} is not in the report's data source").arg(tabla, nombre));
-        return fila ? (*fila)[size_t(*it)] : QVariant();
+        // Formulas pass the names held by their trees, so the text pointers make a cheap first
+        // look-up; the names are still compared before the column is trusted.
+        const auto k = std::make_pair(tabla.constData(), nombre.constData());
+        auto it = porPuntero.find(k);
+        if (it == porPuntero.end() || campos[size_t(it->second)].tabla.compare(tabla, Qt::CaseInsensitive) != 0 ||
+            campos[size_t(it->second)].campo.compare(nombre, Qt::CaseInsensitive) != 0) {
+            const auto i = indiceCampo.find(clave(tabla, nombre));
+            if (i == indiceCampo.end())
+                throw f::ErrorFormula(QStringLiteral("field {%1.%2} is not in the report's data source").arg(tabla, nombre));
+            it = porPuntero.insert_or_assign(k, *i).first;
+        }
+        return fila ? (*fila)[size_t(it->second)] : QVariant();
     }
 
     QVariant formula(const QString& nombre) const override {
