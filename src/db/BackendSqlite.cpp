@@ -222,12 +222,12 @@ BackendSqlite::BackendSqlite(const QString& archivo) {
     sqlite3_exec(raw, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     // A file that is not a database shows only at its first read.
     if (sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
-        fallar(sqlite3_extended_errcode(raw), {});
+        fallar(sqlite3_extended_errcode(raw));
 }
 
 BackendSqlite::~BackendSqlite() = default;
 
-void BackendSqlite::fallar(int codigo, const QString&) {
+void BackendSqlite::fallar(int codigo) {
     lanzar({entradaSqlite(codigo, QString::fromUtf8(sqlite3_errmsg(db_.get())))});
 }
 
@@ -246,7 +246,7 @@ std::unique_ptr<Cursor> BackendSqlite::ejecutar(const QString& sql, const QVaria
         sqlite3_stmt* raw = nullptr;
         const char* siguiente = nullptr;
         if (sqlite3_prepare_v2(db_.get(), resto, int(fin - resto), &raw, &siguiente) != SQLITE_OK)
-            fallar(sqlite3_extended_errcode(db_.get()), sql);
+            fallar(sqlite3_extended_errcode(db_.get()));
         Sentencia s(raw);
         resto = siguiente;
         if (!s) continue;  // only blanks or comments
@@ -262,11 +262,13 @@ std::unique_ptr<Cursor> BackendSqlite::ejecutar(const QString& sql, const QVaria
             if (rowsAffected) *rowsAffected = cuenta;
             return std::make_unique<CursorSqlite>(*this, std::move(s));
         }
+        // Counted by the difference, so statements that change no rows (DDL) add nothing.
+        const int antes = sqlite3_total_changes(db_.get());
         int rc;
         while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
         }
-        if (rc != SQLITE_DONE) fallar(sqlite3_extended_errcode(db_.get()), sql);
-        if (!sqlite3_stmt_readonly(s.get())) cuenta += sqlite3_changes(db_.get());
+        if (rc != SQLITE_DONE) fallar(sqlite3_extended_errcode(db_.get()));
+        cuenta += sqlite3_total_changes(db_.get()) - antes;
     }
     if (rowsAffected) *rowsAffected = cuenta;
     return nullptr;
@@ -274,17 +276,14 @@ std::unique_ptr<Cursor> BackendSqlite::ejecutar(const QString& sql, const QVaria
 
 void BackendSqlite::comenzar() {
     ejecutar(QStringLiteral("BEGIN"));
-    enTransaccion_ = true;
 }
 
 void BackendSqlite::confirmar() {
     if (sqlite3_get_autocommit(db_.get())) return;  // nothing open (a failure already ended it)
     ejecutar(QStringLiteral("COMMIT"));
-    enTransaccion_ = false;
 }
 
 void BackendSqlite::revertir() {
-    enTransaccion_ = false;
     if (sqlite3_get_autocommit(db_.get())) return;
     ejecutar(QStringLiteral("ROLLBACK"));
 }

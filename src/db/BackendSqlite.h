@@ -31,8 +31,7 @@ public:
 private:
     std::shared_ptr<sqlite3> db_;
     std::vector<ErrorEntrada> errores_;
-    bool enTransaccion_ = false;
-    [[noreturn]] void fallar(int codigo, const QString& sql);
+    [[noreturn]] void fallar(int codigo);
     friend class CursorSqlite;
 };
 

@@ -139,6 +139,12 @@ TEST_P(ConexionMotores, FailuresMapOntoTheNumbersTheProgramTests) {
 }
 
 TEST_P(ConexionMotores, TransactionBatchesCommitOrRollBack) {
+    long cuenta = -1;
+    cnn.Execute("UPDATE padre SET corto = corto", &cuenta);
+    EXPECT_EQ(cuenta, 3);
+    cnn.Execute("CREATE TABLE otra (a INTEGER)", &cuenta);
+    EXPECT_EQ(cuenta, 0);  // a statement that changes no rows counts none
+
     const QString lote = "BEGIN TRANSACTION \r\rINSERT INTO padre (id, nombre) VALUES (10, 'Diez')\r"
                          "UPDATE padre SET corto = 'zz' WHERE id = 1\r";
     long filas = 0;
