@@ -226,6 +226,11 @@ TEST_P(ConexionMotores, ParametersBindOutsideTextAsValues) {
     EXPECT_EQ(c->valor(0).toLongLong(), 3);
     auto d = cnn.abrirCursor("SELECT id FROM padre WHERE nombre = ?", {QString("x' OR '1'='1")});
     EXPECT_FALSE(d && d->siguiente());
+    // Accented letters travel both ways, in statement texts and in parameters.
+    cnn.Execute(QString::fromUtf8("INSERT INTO padre (id, nombre) VALUES (30, 'Año ñandú')"));
+    auto e = cnn.abrirCursor("SELECT nombre FROM padre WHERE nombre = ?", {QString::fromUtf8("Año ñandú")});
+    ASSERT_TRUE(e && e->siguiente());
+    EXPECT_EQ(e->valor(0).toString(), QString::fromUtf8("Año ñandú"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ConexionMotores, ::testing::Values(Lado::Sqlite, Lado::Postgres),
