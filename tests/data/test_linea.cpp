@@ -1,5 +1,6 @@
 // The generator's command line and its determinism.
 #include "BasesDemo.h"
+#include "DestinoSqlite.h"
 #include "Esquema.h"
 #include "TestEnv.h"
 
@@ -94,6 +95,26 @@ TEST(DemoLinea, CreaLaCarpetaYLaBaseDeEstadisticas) {
     // A second run replaces the file with the new data.
     ASSERT_EQ(correr({"--sqlite", f, "--lineas", "10", "--articulos", "5"}).codigo, 0);
     EXPECT_EQ(BaseSqlite(f).consultar("SELECT COUNT(*) FROM MV_PEDIDOSREPOSICION_ITEMS"), (Filas{{"10"}}));
+}
+
+// A generation that fails leaves the database it was to replace as it was.
+TEST(DemoLinea, UnFalloNoTocaLaBaseAnterior) {
+    QTemporaryDir dir;
+    const QString f = dir.filePath("DEMO.db");
+    {
+        QFile anterior(f);
+        ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+        anterior.write("datos anteriores");
+    }
+    {
+        rp::demo::DestinoSqlite d(f.toStdString());
+        d.ejecutar("CREATE TABLE T (A INTEGER)");
+        EXPECT_THROW(d.ejecutar("INSERT INTO NINGUNA VALUES (1)"), std::runtime_error);
+    }
+    QFile anterior(f);
+    ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
+    EXPECT_EQ(anterior.readAll(), "datos anteriores");
+    EXPECT_FALSE(QFile::exists(f + ".nuevo"));
 }
 
 TEST(DemoLinea, MismasOpcionesMismosDatos) {
