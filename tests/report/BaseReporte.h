@@ -1,14 +1,18 @@
-// A throwaway SQLite database with the tables the report run reads, open as the main session.
+// A throwaway database with the tables the report run reads, open as the main session: an SQLite
+// file (parameter false) or a PostgreSQL database (true; skipped without a server).
 #pragma once
 
 #include "OperadorDePrueba.h"
+#include "TestEnv.h"
 #include "db/DB_Dll.h"
+#include "platform/ArchivoIni.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-class BaseReporte : public ::testing::Test {
+class BaseReporte : public ::testing::TestWithParam<bool> {
 protected:
     QTemporaryDir dir;
     OperadorDePrueba op;
@@ -17,11 +21,24 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         auto& s = rp::db::DB_Dll::principal();
-        s.gServidor = QStringLiteral("SQLITE");
-        s.gDBName = dir.filePath(QStringLiteral("REPORTE.db"));
-        QFile(s.gDBName).open(QIODevice::WriteOnly);  // the session opens existing databases only
-        s.gUsuario = QStringLiteral("DEMO");
-        s.gUserPassWord = QStringLiteral("demo");
+        if (GetParam()) {
+            RP_REQUIRE_PG();
+            const auto pg = *testenv::pgServer();
+            qputenv("RPORVESSA_HOME", dir.path().toLocal8Bit());
+            rp::ArchivoIni::instancia().EscribirIni(
+                QStringLiteral("RO000vo.INI"), QStringLiteral("Servidores"), QStringLiteral("PGREPORTE"),
+                QStringLiteral("odbc:DRIVER={PostgreSQL Unicode};SERVER=%1;PORT=%2").arg(pg.host).arg(pg.port));
+            s.gServidor = QStringLiteral("PGREPORTE");
+            s.gDBName = testenv::freshPgDatabase(nombreBase());
+            s.gUsuario = pg.user;
+            s.gUserPassWord = pg.password;
+        } else {
+            s.gServidor = QStringLiteral("SQLITE");
+            s.gDBName = dir.filePath(QStringLiteral("REPORTE.db"));
+            QFile(s.gDBName).open(QIODevice::WriteOnly);  // the session opens existing databases only
+            s.gUsuario = QStringLiteral("DEMO");
+            s.gUserPassWord = QStringLiteral("demo");
+        }
         s.OpenServerADODB(false, 3, {}, false, false);
         ASSERT_TRUE(s.gOpenFlag) << (op->mostrados.empty() ? "" : op->mostrados.back().texto.toStdString());
         for (const char* sql : {
@@ -39,6 +56,17 @@ protected:
         if (s.gCnn().abierta())
             s.gCnn().Close();
         s.gOpenFlag = false;
+        qunsetenv("RPORVESSA_HOME");
+    }
+
+    // One database per test: CTest runs the tests of the folder side by side.
+    static QString nombreBase()
+    {
+        const auto* t = ::testing::UnitTest::GetInstance()->current_test_info();
+        QString n = QStringLiteral("rp_") + QString::fromLatin1(t->test_suite_name()) + QLatin1Char('_') +
+                    QString::fromLatin1(t->name());
+        n = n.toLower().replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
+        return n.left(60);
     }
 
     void ejecutar(const QString& sql) { rp::db::DB_Dll::principal().gCnn().Execute(sql); }
@@ -53,3 +81,8 @@ protected:
 
     QString carpeta() const { return dir.path() + QLatin1Char('/'); }
 };
+
+// Instantiates a fixture's tests on both engines.
+#define RP_EN_AMBOS_MOTORES(Fixture) \
+    INSTANTIATE_TEST_SUITE_P(Motores, Fixture, ::testing::Bool(), \
+                             [](const auto& i) { return i.param ? "Postgres" : "Sqlite"; })

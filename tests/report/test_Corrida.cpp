@@ -14,7 +14,7 @@ QString cfg(const QString& clave) { return clave == "CUENTACTRODIST" ? "1101" : 
 
 }  // namespace
 
-TEST_F(CorridaTest, EngineSettingsInTheirOrder)
+TEST_P(CorridaTest, EngineSettingsInTheirOrder)
 {
     const QString archivo = layout("RP_Orvessa_Consolidado.rpt");
     EstadoOrvessa e;
@@ -58,7 +58,7 @@ TEST_F(CorridaTest, EngineSettingsInTheirOrder)
     EXPECT_TRUE(op->mostrados.empty());
 }
 
-TEST_F(CorridaTest, FailedRangeStopsBeforeTheEngine)
+TEST_P(CorridaTest, FailedRangeStopsBeforeTheEngine)
 {
     layout("RP_Orvessa_Resumido.rpt");
     EstadoOrvessa e;
@@ -74,3 +74,5 @@ TEST_F(CorridaTest, FailedRangeStopsBeforeTheEngine)
     EXPECT_EQ(op->mostrados[0].texto, "Fecha Desde Mayor que Hasta , Campo : {Vt_pedidosreposicion.Fecha}");
     EXPECT_EQ(op->mostrados[0].titulo, "Aviso al operador");
 }
+
+RP_EN_AMBOS_MOTORES(CorridaTest);

@@ -30,7 +30,8 @@ const QTemporaryDir& demo()
         p.start(testenv::buildDir() + "/bin/rporvessa-demo",
                 {"--sqlite", dir.filePath("DEMO.db"), "--lineas", "2000", "--articulos", "300"});
         if (!p.waitForFinished(120000) || p.exitCode() != 0)
-            ADD_FAILURE() << "rporvessa-demo failed: " << p.readAllStandardError().toStdString();
+            ADD_FAILURE() << "rporvessa-demo failed: " << p.errorString().toStdString() << " "
+                          << p.readAllStandardError().toStdString() << p.readAllStandardOutput().toStdString();
     }
     return dir;
 }

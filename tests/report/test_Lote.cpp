@@ -67,6 +67,8 @@ protected:
     void SetUp() override
     {
         BaseReporte::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ejecutar("INSERT INTO V_TA_UNIDADNEGOCIO VALUES ('   1', 'Central'), ('   2', 'Norte'), ('   3', 'Sur')");
         ejecutar("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('NOMBRE', 'O''Brien S.A.'), "
                  "('Calle', 'Mitre'), ('NUMERO', '123'), ('CUENTACTRODIST', '1101')");
@@ -91,7 +93,7 @@ protected:
     }
 };
 
-TEST_F(LoteTest, DryRunPrintsWhatTheEngineWouldGet)
+TEST_P(LoteTest, DryRunPrintsWhatTheEngineWouldGet)
 {
     const QString archivo = layout("RP_Orvessa_Resumido.rpt");
     MotorGrabado motor;
@@ -120,7 +122,7 @@ TEST_F(LoteTest, DryRunPrintsWhatTheEngineWouldGet)
     EXPECT_FALSE(salida.contains("secreto"));
 }
 
-TEST_F(LoteTest, WrongUnitsAndRangesStopWithAMessage)
+TEST_P(LoteTest, WrongUnitsAndRangesStopWithAMessage)
 {
     layout("RP_Orvessa_Resumido.rpt");
     MotorGrabado motor;
@@ -134,7 +136,7 @@ TEST_F(LoteTest, WrongUnitsAndRangesStopWithAMessage)
     EXPECT_EQ(lote({"--tipo"}, motor), 2);
 }
 
-TEST_F(LoteTest, RunGoesToTheEngineWithTheOutputRecorded)
+TEST_P(LoteTest, RunGoesToTheEngineWithTheOutputRecorded)
 {
     const QString archivo = layout("RP_Orvessa_Consolidado.rpt");
     MotorGrabado motor;
@@ -153,3 +155,5 @@ TEST_F(LoteTest, RunGoesToTheEngineWithTheOutputRecorded)
     EXPECT_EQ(d.Destino, d.ValorImpresora);
     EXPECT_EQ(d.Numero, 2);
 }
+
+RP_EN_AMBOS_MOTORES(LoteTest);

@@ -17,7 +17,7 @@ QString aviso(const QString& archivo, const QString& nombre, const QString& carp
 
 using NombreReporteTest = BaseReporte;
 
-TEST_F(NombreReporteTest, TableRowOrReportOwnFile)
+TEST_P(NombreReporteTest, TableRowOrReportOwnFile)
 {
     const QString propio = layout("RP_Orvessa_Resumido.rpt");
     const QString otro = layout("OTRO.RPT");
@@ -49,7 +49,7 @@ TEST_F(NombreReporteTest, TableRowOrReportOwnFile)
     EXPECT_EQ(NombreReporte("RP_Orvessa_Resumido", "PC|ANA", carpeta()), propio);
 }
 
-TEST_F(NombreReporteTest, MissingFilesAreAnnouncedAndTheOwnFileIsUsed)
+TEST_P(NombreReporteTest, MissingFilesAreAnnouncedAndTheOwnFileIsUsed)
 {
     const QString nombre = "RP_Orvessa_Consolidado";
     EXPECT_EQ(NombreReporte(nombre, "", carpeta()), carpeta() + nombre + ".rpt");
@@ -60,7 +60,7 @@ TEST_F(NombreReporteTest, MissingFilesAreAnnouncedAndTheOwnFileIsUsed)
     EXPECT_EQ(op->mostrados[0].estilo, rp::vbCritical);
 }
 
-TEST_F(NombreReporteTest, PurchaseVouchersUseTheirSharedLayout)
+TEST_P(NombreReporteTest, PurchaseVouchersUseTheirSharedLayout)
 {
     const QString compras = layout("CpteCompras.RPT");
     ejecutar("INSERT INTO V_TA_CPTE VALUES ('FAC', 'Factura', 'Compras'), ('REM', 'Remito', 'Ventas')");
@@ -75,3 +75,5 @@ TEST_F(NombreReporteTest, PurchaseVouchersUseTheirSharedLayout)
         EXPECT_EQ(op->mostrados.size(), c.compras ? 0u : 1u) << c.nombre;
     }
 }
+
+RP_EN_AMBOS_MOTORES(NombreReporteTest);
