@@ -120,6 +120,7 @@ struct Paginador::Impl : f::Entorno {
     bool iniciado = false;
     bool saltoPendiente = false;
     double y = 0;
+    double inicioCuerpo = 0;  // where the rows of the current page begin
     double limite = 0;
     double altoPie = 0;
     std::vector<std::optional<Bloque>> encabezadoPendiente;  // per level
@@ -407,6 +408,7 @@ struct Paginador::Impl : f::Entorno {
                 volcar(*encabezadoVigente[size_t(g)], y);
                 y += encabezadoVigente[size_t(g)]->alto;
             }
+        inicioCuerpo = y;
     }
 
     void iniciar() {
@@ -420,6 +422,7 @@ struct Paginador::Impl : f::Entorno {
             y = layout.margenes.top();
             for (const Seccion* s : encabezados) colocar(renderizar(*s));
             for (const Seccion* s : layout.seccionesDe(TipoSeccion::EncabezadoPagina)) colocar(renderizar(*s));
+            inicioCuerpo = y;
         }
     }
 
@@ -435,7 +438,8 @@ struct Paginador::Impl : f::Entorno {
         double alto = altoSiguiente;
         for (int g = 1; g <= niveles; ++g)
             if (encabezadoPendiente[size_t(g)]) alto += encabezadoPendiente[size_t(g)]->alto;
-        if (alto > altoSiguiente && (saltoPendiente || y + alto > limite + 1e-6) && y > layout.margenes.top() + 1e-6)
+        // A new page only helps when this one already holds rows below its headers.
+        if (alto > altoSiguiente && (saltoPendiente || y + alto > limite + 1e-6) && y > inicioCuerpo + 1e-6)
             nuevaPagina();
         for (int g = 1; g <= niveles; ++g) {
             if (!encabezadoPendiente[size_t(g)]) continue;
