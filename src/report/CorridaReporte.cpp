@@ -1,6 +1,7 @@
 // The report run: what ArmarReporte built is handed to the report engine in a fixed order.
 #include "report/CorridaReporte.h"
 
+#include "db/AvisoOperador.h"
 #include "db/Errores.h"
 #include "db/Reintento.h"
 #include "platform/DestinoReporte.h"
@@ -47,9 +48,10 @@ void OtrasFormulas(ControlReporte& motor, const QStringList& formulas, int PosIn
         for (const auto& f : formulas)
             motor.setFormulaInforme(slot++, f);
     } catch (const db::ErrorSistema& e) {
-        operador().mensaje(e.descripcion(), vbCritical, kAviso + QStringLiteral(" - OtrasFormulas"));
+        operador().mensaje(db::detalle::sinClaves(e.descripcion()), vbCritical, kAviso + QStringLiteral(" - OtrasFormulas"));
     } catch (const std::exception& e) {
-        operador().mensaje(QString::fromUtf8(e.what()), vbCritical, kAviso + QStringLiteral(" - OtrasFormulas"));
+        operador().mensaje(db::detalle::sinClaves(QString::fromUtf8(e.what())), vbCritical,
+                           kAviso + QStringLiteral(" - OtrasFormulas"));
     }
 }
 
@@ -67,8 +69,10 @@ bool Reporte(ControlReporte& motor, const DestinoReporte& destino, const QString
     bool fallo = false;
     const auto caja = [&fallo](const db::ErrorSistema& e) {
         fallo = true;
-        return operador().mensaje(QStringLiteral("Ha ocurrido el siguiente error: ") + QString::number(e.numero()) +
-                                      QLatin1Char(' ') + e.descripcion() + QStringLiteral(" ContErr% = 0"),
+        // An engine's login failure may quote the connection text: its password is masked.
+        return operador().mensaje(db::detalle::sinClaves(QStringLiteral("Ha ocurrido el siguiente error: ") +
+                                                         QString::number(e.numero()) + QLatin1Char(' ') +
+                                                         e.descripcion() + QStringLiteral(" ContErr% = 0")),
                                   vbAbortRetryIgnore + vbCritical, kAviso);
     };
     const bool completo = db::ejecutarPasos(

@@ -1,4 +1,6 @@
 // The end of ArmarReporte: the built report goes to the engine, or stops on a failed range check.
+#include "db/AvisoOperador.h"
+#include "db/Reintento.h"
 #include "platform/DestinoReporte.h"
 #include "platform/Operador.h"
 #include "report/CorridaReporte.h"
@@ -14,15 +16,28 @@ bool EjecutarReporte(const ReporteArmado& armado, ControlReporte& motor, const E
         operador().mensaje(armado.MensajeFiltro, vbExclamation, QStringLiteral("Aviso al operador"));
         return false;
     }
-    motor.setOpcion124(true);
-    motor.setOpcion115(false);
-    motor.setOpcion125(true);
-    OtrasFormulas(motor, QStringList(armado.Extra.begin(), armado.Extra.end()), 5);
-    const QString archivo = NombreReporte(armado.NombreReporte, entorno.ClaveEquipo, entorno.CarpetaPrograma);
-    const bool corrido =
-        Reporte(motor, destino, archivo, armado.Orden, armado.Formula, entorno.CadenaDSN, armado.Titulos);
-    destino.AjusteFinal(20);
-    motor.Operacion112();
+    // The steps outside Reporte have no box of their own; a failure there is shown, not fatal.
+    bool corrido = false;
+    db::ejecutarPasos(
+        {
+            [&] {
+                motor.setOpcion124(true);
+                motor.setOpcion115(false);
+                motor.setOpcion125(true);
+                OtrasFormulas(motor, QStringList(armado.Extra.begin(), armado.Extra.end()), 5);
+                const QString archivo =
+                    NombreReporte(armado.NombreReporte, entorno.ClaveEquipo, entorno.CarpetaPrograma);
+                corrido = Reporte(motor, destino, archivo, armado.Orden, armado.Formula, entorno.CadenaDSN,
+                                  armado.Titulos);
+                destino.AjusteFinal(20);
+                motor.Operacion112();
+            },
+        },
+        [&corrido](const db::ErrorSistema& e) {
+            corrido = false;
+            db::AvisoOperador(e, int(vbCritical), QStringLiteral("ArmarReporte"));
+            return int(vbAbort);
+        });
     return corrido;
 }
 

@@ -9,6 +9,7 @@
 struct MotorGrabado : rp::report::ControlReporte {
     QStringList ajustes;
     int fallosOpcion17 = 0;  // how many times Opcion17 fails before it works
+    bool falloOperacion112 = false;
 
     void poner(const QString& a) { ajustes << a; }
     void setOpcion124(bool v) override { poner(QStringLiteral("Opcion124=%1").arg(v)); }
@@ -32,5 +33,10 @@ struct MotorGrabado : rp::report::ControlReporte {
             throw rp::db::ErrorSistema(20504, "Cannot open the layout file", "MotorReporte");
         }
     }
-    void Operacion112() override { poner("Operacion112"); }
+    void Operacion112() override
+    {
+        poner("Operacion112");
+        if (falloOperacion112)
+            throw rp::db::ErrorSistema(-2147467259, "Login failed: DSN=REPORTE; UID=ana; PWD=secreto", "MotorReporte");
+    }
 };

@@ -75,4 +75,20 @@ TEST_P(CorridaTest, FailedRangeStopsBeforeTheEngine)
     EXPECT_EQ(op->mostrados[0].titulo, "Aviso al operador");
 }
 
+TEST_P(CorridaTest, EngineFailureOutsideTheBoxIsShownNotFatal)
+{
+    layout("RP_Orvessa_Resumido.rpt");
+    rp::DestinoReporte destino;
+    destino.pPathSistema = dir.path();
+    MotorGrabado motor;
+    motor.falloOperacion112 = true;
+    op->respuestas = {rp::vbIgnore};  // the run's own box goes on; the last step has none
+    EXPECT_FALSE(EjecutarReporte(ArmarReporteDatos(EstadoOrvessa(), cfg), motor, {"", "", carpeta()}, destino));
+    ASSERT_EQ(op->mostrados.size(), 2u);
+    for (const auto& m : op->mostrados)
+        EXPECT_FALSE(m.texto.contains("secreto")) << m.texto.toStdString();
+    EXPECT_TRUE(op->mostrados[1].titulo.contains("ArmarReporte"));
+    EXPECT_EQ(op->mostrados[1].estilo, rp::vbCritical);
+}
+
 RP_EN_AMBOS_MOTORES(CorridaTest);
