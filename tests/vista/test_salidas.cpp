@@ -1,0 +1,78 @@
+// Printing and exporting from the preview: real files, PDF text read back.
+#include "InformeDePrueba.h"
+#include "engine/vista/VentanaVista.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <gtest/gtest.h>
+
+using rp::engine::VentanaVista;
+using vistaprueba::esperar;
+using vistaprueba::InformeDePrueba;
+
+namespace {
+
+constexpr int kFilas = 300;
+
+bool terminada(const VentanaVista& v) { return v.estado() != VentanaVista::Estado::EnCurso; }
+
+QByteArray leer(const QString& archivo) {
+    QFile f(archivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(Salidas, PrintingRendersEveryPageToThePrinter) {
+    InformeDePrueba informe(kFilas);
+    VentanaVista vista(informe.ejecucion(), QStringLiteral("Ventas"));
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(informe.ruta(QStringLiteral("impreso.pdf")));
+    EXPECT_FALSE(vista.imprimirEn(impresora)) << "a report still being laid out is not printed";
+    ASSERT_TRUE(esperar([&] { return terminada(vista); }));
+    const int n = vista.documento()->paginas();
+    ASSERT_TRUE(vista.imprimirEn(impresora));
+    const QString texto = vistaprueba::textoPdf(impresora.outputFileName());
+    EXPECT_EQ(texto.count(QStringLiteral("Listado de prueba")), n);
+    for (const QString& t : {QStringLiteral("Pagina 1 de %1").arg(n), QStringLiteral("Pagina %1 de %1").arg(n), QStringLiteral("ART000001"),
+                             QStringLiteral("ART000300"), QStringLiteral("Rubro 002"), QStringLiteral("Fin del listado")})
+        EXPECT_TRUE(texto.contains(t)) << t.toStdString();
+}
+
+TEST(Salidas, ExportsPickTheKindByTheFileEnding) {
+    InformeDePrueba informe(kFilas);
+    VentanaVista vista(informe.ejecucion(), QStringLiteral("Ventas"));
+    ASSERT_TRUE(esperar([&] { return terminada(vista); }));
+
+    ASSERT_TRUE(vista.exportarA(informe.ruta(QStringLiteral("v.pdf"))));
+    const QString pdf = vistaprueba::textoPdf(informe.ruta(QStringLiteral("v.pdf")));
+    EXPECT_TRUE(pdf.contains(QStringLiteral("ART000150")));
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Fin del listado")));
+
+    ASSERT_TRUE(vista.exportarA(informe.ruta(QStringLiteral("v.csv"))));
+    const QStringList lineas = QString::fromUtf8(leer(informe.ruta(QStringLiteral("v.csv")))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lineas.size(), kFilas + 1);
+    EXPECT_TRUE(lineas[1].startsWith(QStringLiteral("ART000001;Articulo numero 1;"))) << lineas[1].toStdString();
+    EXPECT_TRUE(lineas[kFilas].startsWith(QStringLiteral("ART000300;"))) << lineas[kFilas].toStdString();
+
+    ASSERT_TRUE(vista.exportarA(informe.ruta(QStringLiteral("v.xlsx"))));
+    EXPECT_TRUE(leer(informe.ruta(QStringLiteral("v.xlsx"))).startsWith("PK"));
+
+    EXPECT_FALSE(vista.exportarA(informe.ruta(QStringLiteral("v.txt"))));
+    EXPECT_FALSE(QFile::exists(informe.ruta(QStringLiteral("v.txt"))));
+}
+
+TEST(Salidas, AnIncompleteReportIsNeitherPrintedNorExported) {
+    InformeDePrueba informe(100000);
+    VentanaVista vista(informe.ejecucion(), QStringLiteral("Ventas"));
+    ASSERT_TRUE(esperar([&] { return vista.documento()->paginas() > 0; }));
+    vista.cancelar();
+    EXPECT_FALSE(vista.exportarA(informe.ruta(QStringLiteral("parcial.pdf"))));
+    EXPECT_FALSE(QFile::exists(informe.ruta(QStringLiteral("parcial.pdf"))));
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(informe.ruta(QStringLiteral("parcial-impreso.pdf")));
+    EXPECT_FALSE(vista.imprimirEn(impresora));
+    EXPECT_FALSE(QFile::exists(impresora.outputFileName()));
+}
