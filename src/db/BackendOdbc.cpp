@@ -238,7 +238,11 @@ private:
             case SQL_DECIMAL:
             case SQL_NUMERIC: {
                 const QVariant t = trozos(col, SQL_C_WCHAR);
-                return esNulo(t) ? t : QVariant(t.toString().toDouble());
+                if (esNulo(t)) return t;
+                // Some drivers write decimals with the workstation's comma.
+                bool bien = false;
+                const double v = t.toString().trimmed().toDouble(&bien);
+                return bien ? v : t.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
             }
             default: return trozos(col, SQL_C_WCHAR);
         }

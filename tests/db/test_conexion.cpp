@@ -231,6 +231,10 @@ TEST_P(ConexionMotores, ParametersBindOutsideTextAsValues) {
     auto e = cnn.abrirCursor("SELECT nombre FROM padre WHERE nombre = ?", {QString::fromUtf8("Año ñandú")});
     ASSERT_TRUE(e && e->siguiente());
     EXPECT_EQ(e->valor(0).toString(), QString::fromUtf8("Año ñandú"));
+    auto f = cnn.abrirCursor("SELECT CAST(12.5 AS NUMERIC(10,2)) AS n, CAST(NULL AS NUMERIC(10,2)) AS m");
+    ASSERT_TRUE(f && f->siguiente());
+    EXPECT_DOUBLE_EQ(f->valor(0).toDouble(), 12.5);
+    EXPECT_TRUE(rp::esNulo(f->valor(1)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ConexionMotores, ::testing::Values(Lado::Sqlite, Lado::Postgres),
