@@ -237,6 +237,24 @@ TEST_P(ConexionMotores, ParametersBindOutsideTextAsValues) {
     EXPECT_TRUE(rp::esNulo(f->valor(1)));
 }
 
+TEST_P(ConexionMotores, DatesReadAsDatesAndBindAsDates) {
+    const bool pg = GetParam() == Lado::Postgres;
+    cnn.Execute(QString("CREATE TABLE fechas (id INTEGER, d DATE, t %1)").arg(pg ? "TIMESTAMP(0)" : "DATETIME"));
+    cnn.Execute("INSERT INTO fechas VALUES (1, '2026-12-13', '2026-12-13 10:20:30'), (2, '2025-01-31', NULL)");
+    cnn.Execute("CREATE VIEW v_fechas AS SELECT id, d, t FROM fechas");
+    Recordset rs;
+    rs.Open("SELECT d, t FROM v_fechas ORDER BY id", cnn);
+    EXPECT_EQ(rs.Fields("d").toDate(), QDate(2026, 12, 13));
+    EXPECT_EQ(rs.Fields("t").toDateTime(), QDateTime(QDate(2026, 12, 13), QTime(10, 20, 30)));
+    EXPECT_TRUE(rs.Fields("d").typeId() == QMetaType::QDate);
+    rs.MoveNext();
+    EXPECT_TRUE(rp::esNulo(rs.Fields("t")));
+    auto c = cnn.abrirCursor("SELECT id FROM fechas WHERE d >= ? AND d <= ? ORDER BY id", {QDate(2026, 1, 1), QDate(2026, 12, 31)});
+    ASSERT_TRUE(c && c->siguiente());
+    EXPECT_EQ(c->valor(0).toInt(), 1);
+    EXPECT_FALSE(c->siguiente());
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, ConexionMotores, ::testing::Values(Lado::Sqlite, Lado::Postgres),
                          [](const auto& i) { return std::string(prueba::nombreMotor(i.param)); });
 
