@@ -1,14 +1,37 @@
 // Program entry: starts the session from the command line and runs the report window or a batch run.
+#include "platform/Operador.h"
+#include "report/ventana/OperadorQt.h"
+#include "report/ventana/ProgramaVentana.h"
 #include "startup/Inicio.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
+#include <memory>
+
+namespace {
+// Qt can open windows: an X or Wayland display, or a platform named outright (offscreen included).
+bool hayPantalla() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#else
+    return true;
+#endif
+}
+}  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
     QString cadenaConexion;
+    if (hayPantalla()) {
+        QApplication app(argc, argv);
+        rp::instalarOperador(std::make_unique<rp::OperadorQt>());
+        rp::startup::InicioSistema(false, {}, cadenaConexion, 3);
+        return rp::report::EjecutarVentana(app, app.arguments().contains(QLatin1String(rp::report::kSalirAlMostrar)));
+    }
+    QCoreApplication app(argc, argv);
     rp::startup::InicioSistema(false, {}, cadenaConexion, 3);
-    // Until the report window exists, say what the start did.
+    // Without a display, say what the start did.
     std::fputs(rp::startup::ResumenInicio().toLocal8Bit().constData(), stdout);
     return 0;
 }
