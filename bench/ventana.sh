@@ -12,8 +12,12 @@ if [ -z "${PANTALLA:-}" ]; then
 fi
 
 if [ -z "${RP_VENTANA_DENTRO:-}" ]; then
-  cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$BUILD" --target rporvessa rporvessa-demo -j2 >/dev/null
+  # A build folder that exists keeps its own build type.
+  [ -f "$BUILD/CMakeCache.txt" ] || cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  if ! cmake --build "$BUILD" --target rporvessa rporvessa-demo -j2 >"$BUILD/bench-ventana.log" 2>&1; then
+    tail -20 "$BUILD/bench-ventana.log" >&2
+    exit 1
+  fi
   # One demo database of its own: the program may write its access log into it.
   mkdir -p "$DATOS/ventana"
   [ -f "$DATOS/ventana/DEMO.db" ] || "$BUILD/bin/rporvessa-demo" --sqlite "$DATOS/ventana/DEMO.db" >/dev/null

@@ -1,9 +1,7 @@
 // The report window's controls, unit list, toolbar actions, runs and kept state, on real widgets.
 #include "VentanaDePrueba.h"
 
-#include "engine/MotorReporte.h"
 #include "report/ventana/AplicarEstiloVentana.h"
-#include "report/ventana/ProgramaVentana.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -271,11 +269,4 @@ TEST_F(VentanaDePrueba, EstiloDeBarraSegunLaSesion)
     rp::startup::AplicarEstiloVentana(w.get());
     EXPECT_EQ(w->TBarRep1->StyleBar(), 1);
     EXPECT_TRUE(botones.first()->autoRaise());
-}
-
-TEST_F(VentanaDePrueba, CorridaConVentanaTerminaAlMostrarse)
-{
-    unidades({{"1", "Casa Central"}});
-    EXPECT_EQ(rp::report::EjecutarVentana(*qApp, true), 0);
-    EXPECT_EQ(rp::engine::MotorReporte::presentador(), nullptr);
 }

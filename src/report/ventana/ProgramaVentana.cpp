@@ -1,11 +1,10 @@
-// The program's windowed run: the Qt operator, the report engine with its preview, the report window.
+// The program's windowed run: the report engine with its preview, the report window.
 #include "report/ventana/ProgramaVentana.h"
 
 #include "engine/MotorReporte.h"
 #include "engine/vista/PresentadorQt.h"
 #include "engine/vista/VentanaVista.h"  // the presenter keeps a guarded pointer to it
 #include "report/ControlMotor.h"
-#include "report/ventana/OperadorQt.h"
 #include "report/ventana/frmRp_Orvessa.h"
 
 #include <QApplication>
@@ -16,7 +15,8 @@ namespace rp::report {
 
 namespace {
 
-// Quits once the window has been exposed and painted.
+// Quits once the window has been exposed and painted; a later expose asks nothing more, so no
+// quit is left waiting for an event loop that comes after this one.
 class SalidaAlMostrar : public QObject {
 public:
     using QObject::QObject;
@@ -24,17 +24,21 @@ public:
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
-        if (evento->type() == QEvent::Expose && static_cast<QWindow*>(objeto)->isExposed())
+        if (!pedida_ && evento->type() == QEvent::Expose && static_cast<QWindow*>(objeto)->isExposed()) {
+            pedida_ = true;
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
         return QObject::eventFilter(objeto, evento);
     }
+
+private:
+    bool pedida_ = false;
 };
 
 }  // namespace
 
 int EjecutarVentana(QApplication& app, bool salirAlMostrar)
 {
-    instalarOperador(std::make_unique<OperadorQt>());
     engine::MotorReporte motor;
     ControlMotor control(motor);
     frmRp_Orvessa ventana;
@@ -50,8 +54,6 @@ int EjecutarVentana(QApplication& app, bool salirAlMostrar)
     ventana.show();
     const int codigo = app.exec();
     engine::MotorReporte::setPresentador(nullptr);
-    // Closing the window leaves the Qt operator installed for nothing: later messages go to stderr.
-    instalarOperador(nullptr);
     return codigo;
 }
 
