@@ -10,12 +10,18 @@ struct MotorGrabado : rp::report::ControlReporte {
     QStringList ajustes;
     int fallosOpcion17 = 0;  // how many times Opcion17 fails before it works
     bool falloOperacion112 = false;
+    int falloFormula = -1;  // slot whose assignment fails
 
     void poner(const QString& a) { ajustes << a; }
     void setOpcion124(bool v) override { poner(QStringLiteral("Opcion124=%1").arg(v)); }
     void setOpcion115(bool v) override { poner(QStringLiteral("Opcion115=%1").arg(v)); }
     void setOpcion125(bool v) override { poner(QStringLiteral("Opcion125=%1").arg(v)); }
-    void setFormulaInforme(int i, const QString& f) override { poner(QStringLiteral("FormulaInforme(%1)=").arg(i) + f); }
+    void setFormulaInforme(int i, const QString& f) override
+    {
+        if (i == falloFormula)
+            throw rp::db::ErrorSistema(20515, "Error in formula", "MotorReporte");
+        poner(QStringLiteral("FormulaInforme(%1)=").arg(i) + f);
+    }
     void setConexionInforme(const QString& c) override { poner("ConexionInforme=" + c); }
     void setOrigenDatos(const QString& o) override { poner("OrigenDatos=" + o); }
     void setUsuarioDatos(const QString& u) override { poner("UsuarioDatos=" + u); }

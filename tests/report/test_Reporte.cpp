@@ -111,3 +111,16 @@ TEST(Reporte, MissingLayoutFolderStopsBeforeTheEngine)
     EXPECT_EQ(op->mostrados[0].texto, "Se debe informar la Variable pPathSistema$ del Control DLL_Print");
     EXPECT_EQ(op->mostrados[0].estilo, rp::vbCritical);
 }
+
+TEST(OtrasFormulas, FailureLeavesTheLaterSlotsAsTheyWere)
+{
+    OperadorDePrueba op;
+    MotorGrabado motor;
+    motor.falloFormula = 7;
+    OtrasFormulas(motor, {"a", "b", "c", "d", "e"}, 5);
+    EXPECT_EQ(motor.ajustes, QStringList({"FormulaInforme(5)=a", "FormulaInforme(6)=b"}));
+    ASSERT_EQ(op->mostrados.size(), 1u);
+    EXPECT_EQ(op->mostrados[0].texto, "Error in formula");
+    EXPECT_EQ(op->mostrados[0].titulo, "Aviso al operador - OtrasFormulas");
+    EXPECT_EQ(op->mostrados[0].estilo, rp::vbCritical);
+}
