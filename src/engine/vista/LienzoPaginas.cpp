@@ -47,11 +47,13 @@ void LienzoPaginas::actualizarPaginas() {
     const bool completo = documento_->completo();
     if (completo && !completo_) vaciarCache();  // the "of N" totals are known only now
     completo_ = completo;
+    const bool antesVisible = paginas_ == 0 || rectPagina(paginas_ - 1).top() < viewport()->height();
     if (n != paginas_) {
         paginas_ = n;
         actualizarBarras();
+        if (antesVisible) viewport()->update();  // new pages may come into sight
     }
-    viewport()->update();
+    if (completo) viewport()->update();
     avisarPagina();
 }
 

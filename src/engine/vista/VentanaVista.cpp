@@ -33,6 +33,7 @@ namespace {
 
 constexpr int kMsPorTurno = 30;   // keeps the window responsive while the run goes on
 constexpr int kFilasPorTanda = 256;
+constexpr int kMsEntreRefrescos = 200;
 const int kZoomes[] = {50, 75, 100, 125, 150, 200, 300, 400};
 
 // Cursor of the wait, restored however the work ends.
@@ -104,7 +105,10 @@ VentanaVista::VentanaVista(std::shared_ptr<Ejecucion> ejecucion, const QString& 
     arbol_->setHeaderLabels({tr("Grupo"), tr("Página")});
     arbol_->header()->setStretchLastSection(false);
     arbol_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    arbol_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    // Sizes fixed up front: measuring thousands of rows on each insert would slow the run down.
+    arbol_->setUniformRowHeights(true);
+    arbol_->header()->setSectionResizeMode(1, QHeaderView::Fixed);
+    arbol_->header()->resizeSection(1, arbol_->fontMetrics().horizontalAdvance(QStringLiteral("Página 99999")));
     panelGrupos_ = new QDockWidget(tr("Grupos"), this);
     panelGrupos_->setObjectName(QStringLiteral("panelGrupos"));
     panelGrupos_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
@@ -219,8 +223,14 @@ void VentanaVista::paso() {
         finalizar(Estado::Fallida);
         return;
     }
-    lienzo_->actualizarPaginas();
-    actualizarEstado();
+    // The window follows the run a few times a second; more often would only cost the run time.
+    if (paginasMostradas_ == 0 || !ultimoRefresco_.isValid() || ultimoRefresco_.elapsed() >= kMsEntreRefrescos) {
+        ultimoRefresco_.start();
+        paginasMostradas_ = documento_->paginas();
+        volcarMarcas();
+        lienzo_->actualizarPaginas();
+        actualizarEstado();
+    }
 }
 
 void VentanaVista::cancelar() {
@@ -237,6 +247,7 @@ void VentanaVista::finalizar(Estado estado) {
     ejecucion_->setReceptorMarcas({});
     // The connection and the cursor go now; the pages stay with the window.
     ejecucion_.reset();
+    volcarMarcas();
     lienzo_->actualizarPaginas();
     actualizarEstado();
     accionImprimir_->setEnabled(estado == Estado::Terminada);
@@ -296,17 +307,34 @@ void VentanaVista::paginaAnterior() { lienzo_->irAPagina(lienzo_->paginaActual()
 void VentanaVista::paginaSiguiente() { lienzo_->irAPagina(lienzo_->paginaActual() + 1); }
 void VentanaVista::ultimaPagina() { lienzo_->irAPagina(documento_ ? documento_->paginas() - 1 : 0); }
 
-void VentanaVista::agregarMarca(const Marca& marca) {
-    marcas_.push_back(marca);
-    const size_t nivel = size_t(std::max(1, marca.nivel));
-    ramas_.resize(nivel, nullptr);
-    QTreeWidgetItem* padre = nivel >= 2 ? ramas_[nivel - 2] : nullptr;
-    auto* item = padre ? new QTreeWidgetItem(padre) : new QTreeWidgetItem(arbol_);
-    item->setText(0, marca.texto);
-    item->setText(1, QString::number(marca.pagina + 1));
-    item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-    item->setData(0, Qt::UserRole, marca.pagina);
-    ramas_[nivel - 1] = item;
+void VentanaVista::agregarMarca(const Marca& marca) { marcas_.push_back(marca); }
+
+void VentanaVista::volcarMarcas() {
+    if (marcasEnArbol_ == marcas_.size()) return;
+    // Items are linked while still detached and handed to the tree in a few calls: one insert per
+    // item makes the view redo its layout each time, which thousands of groups make slow.
+    QList<QTreeWidgetItem*> raices;
+    std::vector<std::pair<QTreeWidgetItem*, QList<QTreeWidgetItem*>>> hijos;  // of items already shown
+    for (; marcasEnArbol_ < marcas_.size(); ++marcasEnArbol_) {
+        const Marca& marca = marcas_[marcasEnArbol_];
+        const size_t nivel = size_t(std::max(1, marca.nivel));
+        ramas_.resize(nivel, nullptr);
+        auto* item = new QTreeWidgetItem(QStringList{marca.texto, QString::number(marca.pagina + 1)});
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        item->setData(0, Qt::UserRole, marca.pagina);
+        QTreeWidgetItem* padre = nivel >= 2 ? ramas_[nivel - 2] : nullptr;
+        if (!padre) {
+            raices << item;
+        } else if (padre->treeWidget()) {
+            if (hijos.empty() || hijos.back().first != padre) hijos.emplace_back(padre, QList<QTreeWidgetItem*>{});
+            hijos.back().second << item;
+        } else {
+            padre->addChild(item);
+        }
+        ramas_[nivel - 1] = item;
+    }
+    for (auto& [padre, lista] : hijos) padre->addChildren(lista);
+    arbol_->addTopLevelItems(raices);
 }
 
 bool VentanaVista::buscar(const QString& texto, bool adelante) {

@@ -69,6 +69,7 @@ private:
     void finalizar(Estado estado);
     void actualizarEstado();
     void agregarMarca(const Marca& marca);
+    void volcarMarcas();
     void aplicarZoomElegido(int indice);
     void mostrarZoom(double factor);
     void mostrarPagina(int indice);
@@ -86,7 +87,10 @@ private:
     QString error_;
     qint64 filasLeidas_ = 0;
     QTimer temporizador_;
+    QElapsedTimer ultimoRefresco_;
+    int paginasMostradas_ = 0;
     std::vector<Marca> marcas_;
+    size_t marcasEnArbol_ = 0;
     std::vector<QTreeWidgetItem*> ramas_;  // the last item of each level, parent of the next level
 
     // Search position: page and text index of the current hit.
