@@ -48,39 +48,45 @@ const QStringList kSalidas{QStringLiteral("pdf"), QStringLiteral("csv"), QString
 
 struct Opciones {
     QCommandLineParser p;
+    QStringList nombres;  // every name of every option
+    void agregar(const QCommandLineOption& opcion)
+    {
+        nombres << opcion.names();
+        p.addOption(opcion);
+    }
     Opciones()
     {
         p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         for (const auto& c : kCampos)
-            p.addOption({QString::fromLatin1(c.opcion), QStringLiteral("Campo %1.").arg(QLatin1String(c.campo)),
+            agregar({QString::fromLatin1(c.opcion), QStringLiteral("Campo %1.").arg(QLatin1String(c.campo)),
                          QStringLiteral("texto")});
-        p.addOption({QStringLiteral("tipo"), QStringLiteral("Tipo de reporte: ") + kTipos.join(QStringLiteral(", ")) +
+        agregar({QStringLiteral("tipo"), QStringLiteral("Tipo de reporte: ") + kTipos.join(QStringLiteral(", ")) +
                                                  QStringLiteral(" (predeterminado resumido-articulos)."),
                      QStringLiteral("tipo")});
-        p.addOption({QStringLiteral("grupo"), QStringLiteral("Agrupamiento: ") + kGrupos.join(QStringLiteral(", ")) +
+        agregar({QStringLiteral("grupo"), QStringLiteral("Agrupamiento: ") + kGrupos.join(QStringLiteral(", ")) +
                                                   QStringLiteral(" (sin esta opcion, GRUPO= vacio)."),
                      QStringLiteral("grupo")});
-        p.addOption({QStringLiteral("orden"), QStringLiteral("Orden: ") + kOrdenes.join(QStringLiteral(", ")) +
+        agregar({QStringLiteral("orden"), QStringLiteral("Orden: ") + kOrdenes.join(QStringLiteral(", ")) +
                                                   QStringLiteral(" (predeterminado fecha)."),
                      QStringLiteral("orden")});
-        p.addOption({QStringLiteral("estados"),
+        agregar({QStringLiteral("estados"),
                      QStringLiteral("Estados, separados por comas: ") + kEstados.join(QStringLiteral(", ")) +
                          QStringLiteral(" (sin esta opcion, todos)."),
                      QStringLiteral("lista")});
-        p.addOption({QStringLiteral("porcentaje"), QStringLiteral("El faltante minimo es un porcentaje (no una cantidad).")});
-        p.addOption({QStringLiteral("unidades"),
+        agregar({QStringLiteral("porcentaje"), QStringLiteral("El faltante minimo es un porcentaje (no una cantidad).")});
+        agregar({QStringLiteral("unidades"),
                      QStringLiteral("Unidades de negocio origen, codigos separados por comas, o \"todas\"."),
                      QStringLiteral("codigos")});
-        p.addOption({QStringLiteral("salida"), QStringLiteral("Archivo de salida: .pdf, .csv o .xlsx."),
+        agregar({QStringLiteral("salida"), QStringLiteral("Archivo de salida: .pdf, .csv o .xlsx."),
                      QStringLiteral("archivo")});
-        p.addOption({QStringLiteral("impresora"), QStringLiteral("Imprimir en la impresora predeterminada.")});
-        p.addOption({QStringLiteral("nombre-impresora"), QStringLiteral("Imprimir en esta impresora."),
+        agregar({QStringLiteral("impresora"), QStringLiteral("Imprimir en la impresora predeterminada.")});
+        agregar({QStringLiteral("nombre-impresora"), QStringLiteral("Imprimir en esta impresora."),
                      QStringLiteral("nombre")});
-        p.addOption({QStringLiteral("copias"), QStringLiteral("Copias impresas (predeterminado 1)."),
+        agregar({QStringLiteral("copias"), QStringLiteral("Copias impresas (predeterminado 1)."),
                      QStringLiteral("n")});
-        p.addOption({QStringLiteral("simular"),
+        agregar({QStringLiteral("simular"),
                      QStringLiteral("Mostrar lo que recibiria el motor de reportes, una linea por dato, sin emitir.")});
-        p.addOption({{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("ayuda")},
+        agregar({{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("ayuda")},
                      QStringLiteral("Esta ayuda.")});
         p.addPositionalArgument(QStringLiteral("parametros"),
                                 QStringLiteral("Cadena de conexion del sistema (@server=...;@dbname=...;...)."));
@@ -163,9 +169,16 @@ QString leerOpciones(const QCommandLineParser& p, OrdenLote& o)
 
 bool EsLote(const QStringList& argumentos)
 {
-    for (const auto& a : argumentos)
-        if (a.startsWith(QLatin1Char('-')))
+    // Only the batch options count: the program's other switches start a window as before.
+    static const QStringList nombres = Opciones().nombres;
+    for (const auto& a : argumentos) {
+        if (!a.startsWith(QLatin1Char('-')))
+            continue;
+        QString nombre = a.mid(a.startsWith(QLatin1String("--")) ? 2 : 1);
+        nombre = nombre.section(QLatin1Char('='), 0, 0);
+        if (nombres.contains(nombre))
             return true;
+    }
     return false;
 }
 

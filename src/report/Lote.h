@@ -27,7 +27,7 @@ struct OrdenLote {
     QStringList resto;          // arguments that are not batch options (the parameter string)
 };
 
-// True when the arguments (program name excluded) ask for a batch run.
+// True when an argument (program name excluded) names a batch option; other switches do not count.
 bool EsLote(const QStringList& argumentos);
 // Reads the batch options; anything else is kept in `resto` for the start-up sequence.
 OrdenLote LeerLote(const QStringList& argumentos);

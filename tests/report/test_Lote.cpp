@@ -55,6 +55,19 @@ TEST(LeerLote, OptionsSetTheWindowState)
     EXPECT_FALSE(o.simular);
 
     EXPECT_TRUE(LeerLote({"--help"}).ayuda);
+    const struct {
+        QStringList args;
+        bool lote;
+    } casos[] = {
+        {{"@server=SRV;@dbname=DB;"}, false},
+        {{"--salir-al-mostrar"}, false},  // another switch of the program
+        {{"-platform", "offscreen"}, false},
+        {{"@server=SRV;", "--simular"}, true},
+        {{"--salida=f.pdf"}, true},
+        {{"-h"}, true},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(EsLote(c.args), c.lote) << c.args.join(' ').toStdString();
     EXPECT_TRUE(LeerLote({"--unidades", "TODAS", "--simular"}).todasLasUnidades);
     for (const char* opcion : {"--fecha-desde", "--destino", "--unidades", "--salida", "--impresora", "--simular"})
         EXPECT_TRUE(AyudaLote().contains(QString::fromLatin1(opcion))) << opcion;
