@@ -2,7 +2,9 @@
 #include "platform/InfoEquipo.h"
 #include "startup/Inicio.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -33,7 +35,10 @@ TEST(Inicio, WithoutServerOrUserTheProcessEndsNonZero) {
 }
 
 TEST(Inicio, ProgramWritesOneAccessRow) {
-    const QString programa = testenv::buildDir() + QStringLiteral("/bin/rporvessa");
+    // The test executable lives in <build>/tests/bin, the program in <build>/bin.
+    const QString build = testenv::buildDir().isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../..")
+                                                        : testenv::buildDir();
+    const QString programa = QDir::cleanPath(build + QStringLiteral("/bin/rporvessa"));
     if (!QFile::exists(programa)) GTEST_SKIP() << "rporvessa not built";
     prueba::BaseDePrueba b;
     ASSERT_TRUE(b.preparar(prueba::Motor::Sqlite, QStringLiteral("programa")));
@@ -42,7 +47,10 @@ TEST(Inicio, ProgramWritesOneAccessRow) {
     prueba::cerrar(rp::db::DB_Dll::estadisticas());
 
     QProcess proc;
-    proc.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    // Without a display the program prints what the start did instead of opening its window.
+    auto entorno = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) entorno.remove(QString::fromLatin1(v));
+    proc.setProcessEnvironment(entorno);
     proc.start(programa, {QStringLiteral("@server=SQLITE; @dbname= %1; @usuario= %2; @Password= secreto; @Caja=1;vorn@")
                               .arg(b.base, b.usuario)});
     ASSERT_TRUE(proc.waitForFinished(60000));
