@@ -16,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <cmath>
-#include <cstdio>
 
 namespace rp::startup {
 
@@ -71,7 +70,8 @@ QString lineaDeComandos() {
         motivo = QStringLiteral("no se pudo abrir la base de datos \"") + s.gDBName + QStringLiteral("\" en el servidor \"") +
                  s.gServidor + QStringLiteral("\" con el usuario \"") + s.gUsuario + QLatin1Char('"');
     }
-    std::fprintf(stderr, "%s: %s\n", NombrePrograma().toLocal8Bit().constData(), motivo.toLocal8Bit().constData());
+    operador().mensaje(QStringLiteral("No se puede iniciar ") + NombrePrograma() + QStringLiteral(": ") + motivo,
+                       vbCritical, QStringLiteral("Aviso al operador"));
     terminarProceso(1);
 }
 }  // namespace

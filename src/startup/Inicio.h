@@ -9,7 +9,7 @@ namespace rp::startup {
 
 // Starts the session of the program. Parametros empty: the process command line. PermitirArchivo
 // lets an empty parameter string fall back on RO000vo.INI. Without an open main session the process
-// ends at once (after saying on stderr what was missing).
+// ends at once, after telling the operator what was missing.
 void InicioSistema(bool PermitirArchivo, const QString& Parametros, QString& CadenaConexion, int32_t CursorLocation);
 
 // Opens the statistics session and sets TiempoEspera from its "TimeOut" key (360 by default).

@@ -29,6 +29,8 @@ TEST(Inicio, WithoutServerOrUserTheProcessEndsNonZero) {
             codigo = c;
         }
         EXPECT_EQ(codigo, 1) << parametros.toStdString();
+        ASSERT_FALSE(b.operador->mostrados.empty());
+        EXPECT_TRUE(b.operador->mostrados.back().texto.startsWith(QStringLiteral("No se puede iniciar test_startup: ")));
         EXPECT_FALSE(rp::db::DB_Dll::principal().gOpenFlag);
     }
     rp::instalarManejadorFin(previo);
