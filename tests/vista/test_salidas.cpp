@@ -3,6 +3,7 @@
 #include "engine/vista/VentanaVista.h"
 
 #include <QFile>
+#include <QMessageBox>
 #include <QPrinter>
 #include <gtest/gtest.h>
 
@@ -75,4 +76,27 @@ TEST(Salidas, AnIncompleteReportIsNeitherPrintedNorExported) {
     impresora.setOutputFileName(informe.ruta(QStringLiteral("parcial-impreso.pdf")));
     EXPECT_FALSE(vista.imprimirEn(impresora));
     EXPECT_FALSE(QFile::exists(impresora.outputFileName()));
+}
+
+TEST(Salidas, AnUnwritableDestinationFailsWithAMessage) {
+    InformeDePrueba informe(kFilas);
+    VentanaVista vista(informe.ejecucion(), QStringLiteral("Ventas"));
+    ASSERT_TRUE(esperar([&] { return terminada(vista); }));
+    const QString ruta = informe.ruta(QStringLiteral("no/existe/v.%1"));
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(ruta.arg(QStringLiteral("pdf")));
+    const std::vector<std::pair<const char*, std::function<bool()>>> salidas = {
+        {"print", [&] { return vista.imprimirEn(impresora); }},
+        {"pdf", [&] { return vista.exportarA(ruta.arg(QStringLiteral("pdf"))); }},
+        {"csv", [&] { return vista.exportarA(ruta.arg(QStringLiteral("csv"))); }},
+        {"xlsx", [&] { return vista.exportarA(ruta.arg(QStringLiteral("xlsx"))); }},
+    };
+    for (const auto& [nombre, salida] : salidas) {
+        qDeleteAll(vista.findChildren<QMessageBox*>());
+        EXPECT_FALSE(salida()) << nombre;
+        const auto cajas = vista.findChildren<QMessageBox*>();
+        ASSERT_EQ(cajas.size(), 1) << nombre;
+        EXPECT_FALSE(cajas[0]->text().isEmpty()) << nombre;
+    }
 }

@@ -9,6 +9,7 @@
 namespace rp::engine {
 
 void PresentadorQt::mostrar(std::shared_ptr<Ejecucion> ejecucion, const QString& titulo) {
+    if (!ejecucion) return;
     auto* vista = new VentanaVista(std::move(ejecucion), titulo, padre_);
     vista->setAttribute(Qt::WA_DeleteOnClose);
     vista->show();

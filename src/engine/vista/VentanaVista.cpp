@@ -18,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
@@ -226,7 +227,7 @@ void VentanaVista::paso() {
     // The window follows the run a few times a second; more often would only cost the run time.
     if (paginasMostradas_ == 0 || !ultimoRefresco_.isValid() || ultimoRefresco_.elapsed() >= kMsEntreRefrescos) {
         ultimoRefresco_.start();
-        paginasMostradas_ = documento_->paginas();
+        paginasMostradas_ = documento_ ? documento_->paginas() : 0;
         volcarMarcas();
         lienzo_->actualizarPaginas();
         actualizarEstado();
@@ -346,6 +347,7 @@ bool VentanaVista::buscar(const QString& texto, bool adelante) {
         hitPagina_ = lienzo_->paginaActual();
         hitTexto_ = adelante ? -1 : std::numeric_limits<int>::max();
     }
+    CursorEspera espera;
     // Pages are visited from the current hit on, wrapping around once.
     int pagina = std::max(0, hitPagina_);
     int desde = hitTexto_;
@@ -376,7 +378,7 @@ bool VentanaVista::buscar(const QString& texto, bool adelante) {
 }
 
 bool VentanaVista::listaParaSalida() {
-    if (estado_ == Estado::Terminada) return true;
+    if (estado_ == Estado::Terminada && documento_) return true;
     // Printing or exporting part of a report would pass for the whole one.
     avisar(estado_ == Estado::EnCurso ? tr("El informe todavía se está preparando.")
                                       : tr("El informe está incompleto; no se imprime ni se exporta."));
@@ -386,11 +388,29 @@ bool VentanaVista::listaParaSalida() {
 bool VentanaVista::imprimirEn(QPrinter& impresora) {
     if (!listaParaSalida()) return false;
     try {
-        CursorEspera espera;
-        return imprimir(*documento_, impresora, titulo_);
+        return porPaginas(tr("Imprimiendo..."), [&](const ProgresoPaginas& p) { return imprimir(*documento_, impresora, titulo_, p); },
+                          tr("La impresora \"%1\" no aceptó el informe.")
+                              .arg(impresora.printerName().isEmpty() ? impresora.outputFileName() : impresora.printerName()));
     } catch (const db::ErrorSistema& e) {
         avisar(tr("No se pudo imprimir el informe.\n\n%1").arg(e.descripcion()));
     }
+    return false;
+}
+
+bool VentanaVista::porPaginas(const QString& rotulo, const std::function<bool(const ProgresoPaginas&)>& salida, const QString& rechazo) {
+    CursorEspera espera;
+    QProgressDialog avance(rotulo, tr("Detener"), 0, documento_->paginas(), this);
+    avance.setWindowModality(Qt::WindowModal);
+    avance.setMinimumDuration(800);
+    const bool ok = salida([&avance](int pagina, int) {
+        avance.setValue(pagina);
+        return !avance.wasCanceled();
+    });
+    if (ok) return true;
+    if (avance.wasCanceled())
+        statusBar()->showMessage(tr("Detenido"), 5000);
+    else
+        avisar(rechazo);
     return false;
 }
 
@@ -398,13 +418,15 @@ bool VentanaVista::exportarA(const QString& archivo) {
     if (!listaParaSalida()) return false;
     const QString final = QFileInfo(archivo).suffix().toLower();
     try {
-        CursorEspera espera;
-        if (final == QLatin1String("pdf")) return escribirPdf(*documento_, archivo, titulo_);
+        if (final == QLatin1String("pdf"))
+            return porPaginas(tr("Exportando..."), [&](const ProgresoPaginas& p) { return escribirPdf(*documento_, archivo, titulo_, p); },
+                              tr("No se pudo exportar el informe a %1.").arg(archivo));
         if (final == QLatin1String("csv") || final == QLatin1String("xlsx")) {
             if (!filas_) {
                 avisar(tr("Este informe no tiene filas de detalle para exportar como tabla."));
                 return false;
             }
+            CursorEspera espera;
             auto escritor = crearEscritorFilas(archivo, columnas_);
             try {
                 filas_->volcar(*escritor);

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "engine/Ejecucion.h"
+#include "engine/Exportar.h"
 #include "engine/vista/FilasGuardadas.h"
 #include "engine/vista/LienzoPaginas.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -77,6 +79,9 @@ private:
     void exportarConDialogo();
     void avisar(const QString& texto);
     bool listaParaSalida();
+    // Runs a page-by-page output under a progress box the operator can stop; rechazo is shown
+    // when the output stops without the operator asking.
+    bool porPaginas(const QString& rotulo, const std::function<bool(const ProgresoPaginas&)>& salida, const QString& rechazo);
 
     std::shared_ptr<Ejecucion> ejecucion_;
     std::shared_ptr<Documento> documento_;
