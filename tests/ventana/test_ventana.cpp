@@ -216,6 +216,7 @@ TEST_F(VentanaDePrueba, ControlesOcultosCuentanEnLaCorrida)
     EXPECT_FALSE(w->frmEstado->isEnabled());
     EXPECT_FALSE(w->FrmOrden->isEnabled());
     pulsar(w->OptGrupo[1]);
+    EXPECT_EQ(w->frmGrupo->property("Tag").toString(), rp::report::EstadoOrvessa::TagOptGrupo[1]);
     w->AccionBarra(QStringLiteral("PANTALLA"));
     EXPECT_EQ(ajuste("ArchivoInforme="), carpeta() + QStringLiteral("RP_Orvessa_Consolidado.rpt"));
     EXPECT_EQ(ajuste("FormulaInforme(7)="), "GRUPO=" + rp::report::EstadoOrvessa::TagOptGrupo[1]);

@@ -46,6 +46,7 @@ int EjecutarVentana(QApplication& app, bool salirAlMostrar)
     engine::MotorReporte::setPresentador(&presentador);
     ventana.setMotor(&control);
     ventana.Cargar();
+    app.setWindowIcon(ventana.windowIcon());  // previews and dialogs carry the suite's icon too
     SalidaAlMostrar salida;
     if (salirAlMostrar) {
         ventana.winId();  // creates the native window, so its expose can be watched

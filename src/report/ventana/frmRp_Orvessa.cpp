@@ -229,7 +229,10 @@ void frmRp_Orvessa::conectar()
             MostrarEstado();
         });
     for (int i = 0; i < 4; ++i)
-        connect(OptGrupo[i], &QRadioButton::clicked, this, [this, i] { estado_.ClickGrupo(i); });
+        connect(OptGrupo[i], &QRadioButton::clicked, this, [this, i] {
+            estado_.ClickGrupo(i);
+            frmGrupo->setProperty("Tag", estado_.frmGrupoTag);
+        });
     for (int i = 0; i < 3; ++i)
         connect(OptOrden[i], &QRadioButton::clicked, this, [this, i] { estado_.ElegirOrden(i); });
     for (int i = 0; i < 2; ++i)
@@ -287,6 +290,7 @@ void frmRp_Orvessa::MostrarEstado()
         OptTipoMayor[i]->setChecked(estado_.OptTipoMayor[i]);
     for (int i = 0; i < 4; ++i)
         ChkEstado[i]->setChecked(estado_.ChkEstado[i]);
+    frmGrupo->setProperty("Tag", estado_.frmGrupoTag);
     frmEstado->setEnabled(estado_.frmEstadoHabilitado);
     FrmOrden->setEnabled(estado_.FrmOrdenHabilitado);
     mostrando_ = false;
