@@ -188,6 +188,11 @@ TEST_F(VentanaDePrueba, AccionesDeLaBarra)
     w->AccionBarra(QStringLiteral("OTRA"));
     EXPECT_EQ(ajustes("Opcion17=").size(), 2);
 
+    // A held key runs once: its repeats are dropped.
+    QKeyEvent repetida(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(w->txtfields[0], &repetida);
+    EXPECT_EQ(ajustes("Opcion17=").size(), 2);
+
     // The printer button does what its key does.
     w->TBarRep1->Accion(QStringLiteral("IMPRESORA"))->trigger();
     EXPECT_EQ(ajustes("Opcion17=").size(), 3);

@@ -72,6 +72,9 @@ bool frmRp_Orvessa::eventFilter(QObject* objeto, QEvent* evento)
     switch (tipo) {
     case QEvent::KeyPress: {
         const auto* tecla = static_cast<QKeyEvent*>(evento);
+        // A held toolbar key acts once: its repeats would queue up one run after another.
+        if (tecla->isAutoRepeat() && TBarRep1->EsTecla(tecla->key()))
+            return true;
         // The toolbar sees every key first; a key it acts on goes no further.
         if (TBarRep1->ProcesarTecla(tecla->key()))
             return true;

@@ -27,6 +27,8 @@ public:
     // A key pressed anywhere on the window. When it is one of the toolbar's keys (and its action
     // is enabled) the action is raised and true comes back, so the key goes no further.
     bool ProcesarTecla(int tecla);
+    // The key is one of the toolbar's.
+    bool EsTecla(int tecla) const { return teclas_.contains(tecla); }
 
     // The action of a key text ("PANTALLA", "IMPRESORA", "CONSULTAR", "CERRAR"), or null.
     QAction* Accion(const QString& clave) const;
