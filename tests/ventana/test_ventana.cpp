@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QSettings>
 #include <QToolButton>
 
 namespace {
@@ -275,4 +277,29 @@ TEST_F(VentanaDePrueba, EstiloDeBarraSegunLaSesion)
     rp::startup::AplicarEstiloVentana(w.get());
     EXPECT_EQ(w->TBarRep1->StyleBar(), 1);
     EXPECT_TRUE(botones.first()->autoRaise());
+}
+
+TEST_F(VentanaDePrueba, EstadoGuardadoDanadoNoEstorba)
+{
+    {
+        QSettings s(rp::Utiles::instancia().ArchivoVentanas, QSettings::IniFormat);
+        s.setValue(QStringLiteral("Ventanas/frmRp_Orvessa"), QRect(-5000, -4000, 99999, 99999));
+        s.beginGroup(QStringLiteral("Valores/frmRp_Orvessa"));
+        s.setValue(QStringLiteral("OptTipo"), 9);
+        s.setValue(QStringLiteral("OptGrupo"), QStringLiteral("abc"));
+        s.setValue(QStringLiteral("GrupoElegido"), true);
+        s.setValue(QStringLiteral("ChkEstado"), QStringLiteral("1z"));
+        s.setValue(QStringLiteral("Campo_FECHA_DESDE"), QStringLiteral("01/05/2024 y algo mas"));
+    }
+    abrir();
+    EXPECT_TRUE(w->OptTipo[2]->isChecked());
+    EXPECT_TRUE(w->OptGrupo[0]->isChecked());
+    EXPECT_EQ(w->estado().frmGrupoTag, rp::report::EstadoOrvessa::TagOptGrupo[0]);
+    EXPECT_EQ(w->estado().ChkEstado, (std::array<bool, 4>{true, false, false, false}));
+    EXPECT_EQ(campo("FECHA_DESDE")->text(), QStringLiteral("01/05/2024"));  // cut to the field's length
+    const QRect pantalla = w->screen()->availableGeometry();
+    // Back on the screen (the frame the system adds is not known before the window shows).
+    EXPECT_TRUE(pantalla.contains(w->geometry().topLeft()));
+    EXPECT_LE(w->width(), pantalla.width());
+    EXPECT_LE(w->height(), pantalla.height());
 }
