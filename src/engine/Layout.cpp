@@ -297,6 +297,7 @@ private:
                 else fallo(v[i].columna, QStringLiteral("unknown font attribute \"%1\"").arg(v[i].texto));
             }
             if (f.nombre.compare(QLatin1String("normal"), Qt::CaseInsensitive) == 0) l.fuentes[0] = f;
+            else if (l.fuentes.size() >= 255) fallo(tk[0].columna, QStringLiteral("too many fonts (at most 255)"));
             else l.fuentes.push_back(f);
             return;
         } else if (bloque_ == QLatin1String("datos")) {
