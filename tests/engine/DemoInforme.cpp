@@ -6,6 +6,7 @@
 #include "db/BackendSqlite.h"
 #include "engine/Formato.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -52,7 +53,9 @@ std::optional<QString> postgresDemo() {
     if (!pg) return std::nullopt;
     static QString odbc;
     if (!odbc.isEmpty()) return odbc;
-    const QString db = testenv::freshPgDatabase(QStringLiteral("motor_demo"));
+    // One database per test process: CTest runs the tests of this folder in parallel processes.
+    const QString db =
+        testenv::freshPgDatabase(QStringLiteral("motor_demo_%1").arg(QCoreApplication::applicationPid()));
     const QString libpq = QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
                               .arg(pg->host)
                               .arg(pg->port)
