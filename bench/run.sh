@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the engine benchmarks and prints every figure (nothing is asserted).
+# Builds the benchmarks and prints every figure (nothing is asserted): demo generation, report
+# engine, data layer, preview window and program start-up.
 #   bash bench/run.sh            [BUILD=build-bench] [DATOS=/tmp/rp-bench]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +13,7 @@ mkdir -p "$DATOS"
 
 if [ -f bench/datos.sh ]; then
   echo "== demo database generation"
-  bash bench/datos.sh || echo "(bench/datos.sh failed)"
+  BUILD_DIR="$PWD/$BUILD" bash bench/datos.sh || echo "(bench/datos.sh failed)"
 fi
 
 demo() {  # demo LINES -> file, generated once and kept between runs
@@ -34,4 +35,15 @@ echo -n "consolidated report, fetch vs statement alone: "; "$B" lectura "$M" $R/
 echo "== PDF throughput, grouped list (goals: 10,000 rows < 0.18 s; 100,000 rows < 1.3 s; peak < 150 MB)"
 for n in 10000 100000; do
   echo -n "$n rows: "; "$B" pdf "$(demo $n)" bench/agrupado.rpt "$DATOS/agrupado-$n.pdf"
+done
+
+if [ -f bench/bench_db.cpp ]; then
+  echo "== data layer"
+  cmake --build "$BUILD" --target bench_db -j2 >/dev/null && "$BUILD/bench/bench_db" || echo "(bench_db failed)"
+fi
+for s in vista ventana; do
+  if [ -f "bench/$s.sh" ]; then
+    echo "== bench/$s.sh"
+    BUILD="$BUILD" DATOS="$DATOS" bash "bench/$s.sh" || echo "(bench/$s.sh failed)"
+  fi
 done
