@@ -1,5 +1,6 @@
 // Program entry: starts the session from the command line and runs the report window or a batch run.
 #include "platform/Operador.h"
+#include "report/Lote.h"
 #include "report/ventana/OperadorQt.h"
 #include "report/ventana/ProgramaVentana.h"
 #include "startup/Inicio.h"
@@ -22,6 +23,14 @@ bool hayPantalla() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    QStringList argumentos;
+    for (int i = 1; i < argc; ++i) argumentos << QString::fromLocal8Bit(argv[i]);
+    if (rp::report::EsLote(argumentos)) {
+        // A batch run draws pages for PDF files and printers, so it needs fonts but no screen.
+        if (!hayPantalla()) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return rp::report::CorrerLote(app.arguments().mid(1));
+    }
     QString cadenaConexion;
     if (hayPantalla()) {
         QApplication app(argc, argv);
