@@ -50,10 +50,57 @@ private:
 
 QString clave(const QString& t, const QString& c) { return t.toLower() + QLatin1Char('.') + c.toLower(); }
 
+// Kind of a column from its declared SQLite type (empty for a computed column: unknown).
+f::TipoColumna tipoDeclarado(const QString& declarado) {
+    const QString t = declarado.toUpper();
+    if (t.isEmpty()) return f::TipoColumna::Desconocido;
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT")) || t.contains(QLatin1String("CLOB")))
+        return f::TipoColumna::Texto;
+    if (t.contains(QLatin1String("DATE")) || t.contains(QLatin1String("TIME"))) return f::TipoColumna::Fecha;
+    if (t.contains(QLatin1String("BOOL")) || t == QLatin1String("BIT")) return f::TipoColumna::Logico;
+    for (const char* n : {"INT", "DEC", "NUM", "REAL", "FLOA", "DOUB", "MONEY"})
+        if (t.contains(QLatin1String(n))) return f::TipoColumna::Numero;
+    return f::TipoColumna::Desconocido;
+}
+
+// Kind of a column from the ADO type code a cursor reports.
+f::TipoColumna tipoAdo(int codigo) {
+    switch (codigo) {
+    case 8: case 129: case 130: case 200: case 201: case 202: case 203: return f::TipoColumna::Texto;
+    case 2: case 3: case 4: case 5: case 6: case 14: case 16: case 17: case 18: case 19: case 20: case 21: case 131:
+        return f::TipoColumna::Numero;
+    case 7: case 133: case 135: return f::TipoColumna::Fecha;
+    case 11: return f::TipoColumna::Logico;
+    default: return f::TipoColumna::Desconocido;
+    }
+}
+
 }  // namespace
 
+TiposColumna leerTiposColumna(db::Backend& backend, const QStringList& tablas) {
+    TiposColumna r;
+    for (const QString& t : tablas) {
+        try {
+            if (backend.motor() == db::Motor::Sqlite) {
+                // A cursor on SQLite types a column only once it holds a row: ask for the declared types.
+                auto c = backend.ejecutar(QStringLiteral("SELECT name, type FROM pragma_table_xinfo(?)"), {t});
+                while (c && c->siguiente()) {
+                    const auto k = tipoDeclarado(c->valor(1).toString());
+                    if (k != f::TipoColumna::Desconocido) r.insert(clave(t, c->valor(0).toString()), k);
+                }
+            } else if (auto c = backend.ejecutar(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(t))) {
+                for (int i = 0; i < c->columnas(); ++i)
+                    if (const auto k = tipoAdo(c->tipo(i)); k != f::TipoColumna::Desconocido) r.insert(clave(t, c->nombre(i)), k);
+            }
+        } catch (const db::ErrorSistema&) {
+            // Left unknown: the run's own statement reports a missing table clearly.
+        }
+    }
+    return r;
+}
+
 ConsultaInforme armarConsulta(const Layout& layout, const f::Formulas& formulas, const QString& seleccion,
-                              const QStringList& orden, db::Motor motor) {
+                              const QStringList& orden, db::Motor motor, const TiposColumna& tipos) {
     ConsultaInforme r;
 
     // Tables of the data source, spelled as the layout declares them.
@@ -152,7 +199,7 @@ ConsultaInforme armarConsulta(const Layout& layout, const f::Formulas& formulas,
     const f::ResolverColumna resolver = [&](const QString& t, const QString& c) -> std::optional<f::ColumnaSql> {
         const auto it = tablas.find(t.toLower());
         if (it == tablas.end()) return std::nullopt;
-        return f::ColumnaSql(*it + QLatin1Char('.') + c);
+        return f::ColumnaSql(*it + QLatin1Char('.') + c, tipos.value(clave(t, c), f::TipoColumna::Desconocido));
     };
 
     QString sql = QStringLiteral("SELECT ");

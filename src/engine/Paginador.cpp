@@ -558,9 +558,10 @@ struct Paginador::Impl : f::Entorno {
         if (residuo) {
             bool ok = false;
             try {
-                ok = f::verdadero(f::evaluar(*residuo, *this));
+                // A selection that gives a number or a text is an error, not an empty report.
+                ok = f::cumple(*residuo, *this);
             } catch (const f::ErrorFormula& e) {
-                fallo(QStringLiteral("record selection"), e.texto());
+                fallo(QStringLiteral("record selection formula"), e.texto());
             }
             if (!ok) return;
         }

@@ -1,5 +1,5 @@
-// Selection formulas reach the database as bound parameters: quotes filter exactly, injection text
-// never changes the statement (SQLite and PostgreSQL).
+// Selection formulas on SQLite and PostgreSQL: bound parameters (quotes filter exactly, injection text
+// never changes the statement), the columns' kinds, the order of texts; the SQLite text collation.
 #include "DemoInforme.h"
 #include "TestEnv.h"
 #include "engine/MotorReporte.h"
@@ -47,11 +47,12 @@ protected:
         f.write(kLayout);
     }
 
-    // Runs the layout with a selection formula; returns the names printed and the statement.
-    QStringList correr(const QString& seleccion, QString* sql = nullptr) {
+    // Runs the layout with a selection formula (and a sort field); returns the names printed and the statement.
+    QStringList correr(const QString& seleccion, QString* sql = nullptr, const QString& orden = {}) {
         MotorReporte m;
         m.setArchivoInforme(dir_.filePath(QStringLiteral("comillas.rpt")));
         m.setFormulaSeleccion(seleccion);
+        m.setCampoOrden(0, orden);
         auto e = m.preparar(*backend_, false);
         QStringList nombres;
         e->setReceptorFilas([&](const std::vector<QVariant>& v) { nombres << v.at(0).toString(); });
@@ -99,5 +100,93 @@ TEST_P(Seleccion, LiteralTextNeverReachesTheStatement) {
     EXPECT_TRUE(ataque.contains(QLatin1Char('?'))) << ataque.toStdString();
 }
 
+// A selection that gives no true/false, or compares values that cannot be compared, fails the run
+// with a message naming the selection: never an empty report, never a server error about operators.
+TEST_P(Seleccion, SelectionOfTheWrongKindIsAClearError) {
+    const QString formulas[] = {
+        QStringLiteral("{PRUEBA_COMILLAS.ID}"),
+        QStringLiteral("{PRUEBA_COMILLAS.NOMBRE} + 'x'"),
+        QStringLiteral("{PRUEBA_COMILLAS.NOMBRE} = 5"),
+        QStringLiteral("{PRUEBA_COMILLAS.ID} > 0 and {PRUEBA_COMILLAS.NOMBRE} >= 1"),
+    };
+    for (const auto& f : formulas) {
+        SCOPED_TRACE(f.toStdString());
+        try {
+            correr(f);
+            ADD_FAILURE() << "the run did not fail";
+        } catch (const rp::db::ErrorSistema& e) {
+            EXPECT_TRUE(e.descripcion().contains(QLatin1String("record selection formula"))) << e.descripcion().toStdString();
+        }
+    }
+    // The same columns against values of their own kind still filter in the database.
+    QString sql;
+    EXPECT_EQ(correr(QStringLiteral("{PRUEBA_COMILLAS.ID} = 5 and {PRUEBA_COMILLAS.NOMBRE} = 'otro'"), &sql),
+              QStringList{QStringLiteral("Otro")});
+    EXPECT_TRUE(sql.contains(QLatin1String(" WHERE "))) << sql.toStdString();
+}
+
+// A number against a text column (codes held as text) compares as numbers, row by row, on every engine.
+TEST_P(Seleccion, NumberAgainstTextColumnComparesAsNumbers) {
+    backend_->ejecutar(QStringLiteral("DELETE FROM PRUEBA_COMILLAS"));
+    int id = 0;
+    for (const char* n : {" 5", "05", "10", "9 ", "50"})
+        backend_->ejecutar(QStringLiteral("INSERT INTO PRUEBA_COMILLAS (ID, NOMBRE) VALUES (?, ?)"), {++id, QString::fromUtf8(n)});
+    struct Caso {
+        QString formula;
+        QStringList esperados;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("{PRUEBA_COMILLAS.NOMBRE} = 5"), {" 5", "05"}},
+        {QStringLiteral("{PRUEBA_COMILLAS.NOMBRE} > 8"), {"10", "9 ", "50"}},
+        {QStringLiteral("{PRUEBA_COMILLAS.NOMBRE} in [9, 50] or {PRUEBA_COMILLAS.ID} = 1"), {" 5", "9 ", "50"}},
+        {QStringLiteral("{PRUEBA_COMILLAS.ID} = '3'"), {"10"}},
+        {QStringLiteral("{PRUEBA_COMILLAS.ID} >= '4' and {PRUEBA_COMILLAS.NOMBRE} <> 9"), {"50"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.formula.toStdString());
+        EXPECT_EQ(correr(c.formula), c.esperados);
+    }
+}
+
+// Texts sort as the formulas compare them: letter case and trailing blanks ignored.
+TEST_P(Seleccion, TextSortIgnoresLetterCase) {
+    backend_->ejecutar(QStringLiteral("DELETE FROM PRUEBA_COMILLAS"));
+    int id = 0;
+    for (const char* n : {"beta", "Alfa ", "GAMMA", "alfa", "Delta", "BETA"})
+        backend_->ejecutar(QStringLiteral("INSERT INTO PRUEBA_COMILLAS (ID, NOMBRE) VALUES (?, ?)"), {++id, QString::fromUtf8(n)});
+    const QStringList nombres = correr(QString(), nullptr, QStringLiteral("+{PRUEBA_COMILLAS.NOMBRE}"));
+    QStringList claves;
+    for (const QString& n : nombres) claves << n.trimmed().toLower();
+    EXPECT_EQ(claves, (QStringList{"alfa", "alfa", "beta", "beta", "delta", "gamma"})) << nombres.join(u'|').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, Seleccion, ::testing::Values(false, true),
                          [](const auto& i) { return i.param ? std::string("PostgreSql") : std::string("Sqlite"); });
+
+// The SQLite collation that texts sort and compare with: letter case (also of non-ASCII letters)
+// and trailing blanks ignored, accents kept.
+TEST(ColacionSqlite, ComparesAsTheFormulas) {
+    ASSERT_FALSE(sqliteDemo().isEmpty());
+    auto b = backendSqlite();
+    const struct {
+        const char* a;
+        const char* b;
+        int signo;
+    } casos[] = {
+        {"abc", "ABC", 0},      {"abc  ", "ABC", 0},   {"", "   ", 0},       {"abd", "ABC", 1},
+        {"a", "B", -1},         {"B", "a", 1},         {"ab", "ab c", -1},   {"Año", "AÑO ", 0},
+        {"año", "anz", 1},      {"Ábaco", "abaco", 1}, {"zeta", "Ábaco", -1}, {"ab", "abé", -1},
+        {"ÉTER", "éter", 0},    {"x1É", "X2é", -1},   {"Ñandú", "ñANDÚ  ", 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        const QVariantList p{QString::fromUtf8(c.a), QString::fromUtf8(c.b)};
+        auto cur = b->ejecutar(QStringLiteral("SELECT CASE WHEN ? COLLATE SQLSERVER < ? THEN -1 ELSE 0 END"), p);
+        ASSERT_TRUE(cur && cur->siguiente());
+        int signo = cur->valor(0).toInt();
+        cur = b->ejecutar(QStringLiteral("SELECT CASE WHEN ? COLLATE SQLSERVER > ? THEN 1 ELSE 0 END"), p);
+        ASSERT_TRUE(cur && cur->siguiente());
+        signo += cur->valor(0).toInt();
+        EXPECT_EQ(signo, c.signo);
+    }
+}
