@@ -14,27 +14,27 @@ int sinBlancosFinales(const char* p, int n) {
 }
 
 int comparar(void*, int n1, const void* p1, int n2, const void* p2) {
-    const auto* a = static_cast<const char*>(p1);
-    const auto* b = static_cast<const char*>(p2);
-    n1 = sinBlancosFinales(a, n1);
-    n2 = sinBlancosFinales(b, n2);
-    // ASCII fast path; anything else goes through Unicode case folding.
-    bool ascii = true;
-    for (int i = 0; i < n1 && ascii; ++i) ascii = (static_cast<unsigned char>(a[i]) < 0x80);
-    for (int i = 0; i < n2 && ascii; ++i) ascii = (static_cast<unsigned char>(b[i]) < 0x80);
-    if (ascii) {
-        const int n = n1 < n2 ? n1 : n2;
-        for (int i = 0; i < n; ++i) {
-            int ca = a[i], cb = b[i];
-            if (ca >= 'A' && ca <= 'Z') ca += 32;
-            if (cb >= 'A' && cb <= 'Z') cb += 32;
-            if (ca != cb) return ca < cb ? -1 : 1;
+    const auto* a = static_cast<const unsigned char*>(p1);
+    const auto* b = static_cast<const unsigned char*>(p2);
+    n1 = sinBlancosFinales(reinterpret_cast<const char*>(a), n1);
+    n2 = sinBlancosFinales(reinterpret_cast<const char*>(b), n2);
+    // One pass over the bytes: equal bytes are equal characters (UTF-8 has no other spelling of
+    // them) and ASCII letters fold here. The first differing pair that is not ASCII sends the whole
+    // comparison to Unicode case folding, which would have reached the same point the same way.
+    const int n = n1 < n2 ? n1 : n2;
+    for (int i = 0; i < n; ++i) {
+        int ca = a[i], cb = b[i];
+        if (ca == cb) continue;
+        if ((ca | cb) >= 0x80) {
+            const QString sa = QString::fromUtf8(reinterpret_cast<const char*>(a), n1);
+            const QString sb = QString::fromUtf8(reinterpret_cast<const char*>(b), n2);
+            return QString::compare(sa, sb, Qt::CaseInsensitive);
         }
-        return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
+        if (ca >= 'A' && ca <= 'Z') ca += 32;
+        if (cb >= 'A' && cb <= 'Z') cb += 32;
+        if (ca != cb) return ca < cb ? -1 : 1;
     }
-    const QString sa = QString::fromUtf8(a, n1);
-    const QString sb = QString::fromUtf8(b, n2);
-    return QString::compare(sa, sb, Qt::CaseInsensitive);
+    return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
 }
 
 }  // namespace
