@@ -1,6 +1,8 @@
 #include "db/ColacionSqlite.h"
 
 #include <QString>
+#include <cstdint>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace rp::db {
@@ -22,7 +24,14 @@ int comparar(void*, int n1, const void* p1, int n2, const void* p2) {
     // them) and ASCII letters fold here. The first differing pair that is not ASCII sends the whole
     // comparison to Unicode case folding, which would have reached the same point the same way.
     const int n = n1 < n2 ? n1 : n2;
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    // Codes are stored padded with leading blanks: skip the equal part eight bytes at a time.
+    for (std::uint64_t x, y; i + 8 <= n; i += 8) {
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) break;
+    }
+    for (; i < n; ++i) {
         int ca = a[i], cb = b[i];
         if (ca == cb) continue;
         if ((ca | cb) >= 0x80) {

@@ -177,6 +177,8 @@ TEST(ColacionSqlite, ComparesAsTheFormulas) {
         {"a", "B", -1},         {"B", "a", 1},         {"ab", "ab c", -1},   {"Año", "AÑO ", 0},
         {"año", "anz", 1},      {"Ábaco", "abaco", 1}, {"zeta", "Ábaco", -1}, {"ab", "abé", -1},
         {"ÉTER", "éter", 0},    {"x1É", "X2é", -1},   {"Ñandú", "ñANDÚ  ", 0},
+        {"                    10023", "                    10024", -1},
+        {"ABCDEFGHIJ KLM", "abcdefghij klm  ", 0},    {"12345678Ñ9", "12345678ñ8", 1},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);
