@@ -50,27 +50,30 @@ private:
 
 QString clave(const QString& t, const QString& c) { return t.toLower() + QLatin1Char('.') + c.toLower(); }
 
-// Kind of a column from its declared SQLite type (empty for a computed column: unknown).
+// Kind of a column from its declared SQLite type (empty for a computed column: unknown; flags, as
+// below, too).
 f::TipoColumna tipoDeclarado(const QString& declarado) {
     const QString t = declarado.toUpper();
     if (t.isEmpty()) return f::TipoColumna::Desconocido;
     if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT")) || t.contains(QLatin1String("CLOB")))
         return f::TipoColumna::Texto;
     if (t.contains(QLatin1String("DATE")) || t.contains(QLatin1String("TIME"))) return f::TipoColumna::Fecha;
-    if (t.contains(QLatin1String("BOOL")) || t == QLatin1String("BIT")) return f::TipoColumna::Logico;
+    if (t.contains(QLatin1String("BOOL")) || t == QLatin1String("BIT") || t.contains(QLatin1String("SMALLINT")) ||
+        t.contains(QLatin1String("TINYINT")))
+        return f::TipoColumna::Desconocido;
     for (const char* n : {"INT", "DEC", "NUM", "REAL", "FLOA", "DOUB", "MONEY"})
         if (t.contains(QLatin1String(n))) return f::TipoColumna::Numero;
     return f::TipoColumna::Desconocido;
 }
 
-// Kind of a column from the ADO type code a cursor reports.
+// Kind of a column from the ADO type code a cursor reports. Flags (logical and small integer
+// columns) stay unknown: each engine compares them with a bound true/false or 0/1 as it always did.
 f::TipoColumna tipoAdo(int codigo) {
     switch (codigo) {
     case 8: case 129: case 130: case 200: case 201: case 202: case 203: return f::TipoColumna::Texto;
-    case 2: case 3: case 4: case 5: case 6: case 14: case 16: case 17: case 18: case 19: case 20: case 21: case 131:
+    case 3: case 4: case 5: case 6: case 14: case 18: case 19: case 20: case 21: case 131:
         return f::TipoColumna::Numero;
     case 7: case 133: case 135: return f::TipoColumna::Fecha;
-    case 11: return f::TipoColumna::Logico;
     default: return f::TipoColumna::Desconocido;
     }
 }

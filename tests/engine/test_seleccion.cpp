@@ -38,7 +38,7 @@ protected:
             backend_ = backendSqlite();
         }
         backend_->ejecutar(QStringLiteral("DROP TABLE IF EXISTS PRUEBA_COMILLAS"));
-        backend_->ejecutar(QStringLiteral("CREATE TABLE PRUEBA_COMILLAS (ID INTEGER, NOMBRE VARCHAR(60))"));
+        backend_->ejecutar(QStringLiteral("CREATE TABLE PRUEBA_COMILLAS (ID INTEGER, NOMBRE VARCHAR(60), ACTIVO SMALLINT)"));
         int id = 0;
         for (const char* n : kNombres)
             backend_->ejecutar(QStringLiteral("INSERT INTO PRUEBA_COMILLAS (ID, NOMBRE) VALUES (?, ?)"), {++id, QString::fromUtf8(n)});
@@ -129,8 +129,11 @@ TEST_P(Seleccion, SelectionOfTheWrongKindIsAClearError) {
 TEST_P(Seleccion, NumberAgainstTextColumnComparesAsNumbers) {
     backend_->ejecutar(QStringLiteral("DELETE FROM PRUEBA_COMILLAS"));
     int id = 0;
-    for (const char* n : {" 5", "05", "10", "9 ", "50"})
-        backend_->ejecutar(QStringLiteral("INSERT INTO PRUEBA_COMILLAS (ID, NOMBRE) VALUES (?, ?)"), {++id, QString::fromUtf8(n)});
+    for (const char* n : {" 5", "05", "10", "9 ", "50"}) {
+        ++id;
+        backend_->ejecutar(QStringLiteral("INSERT INTO PRUEBA_COMILLAS (ID, NOMBRE, ACTIVO) VALUES (?, ?, ?)"),
+                           {id, QString::fromUtf8(n), id % 2});
+    }
     struct Caso {
         QString formula;
         QStringList esperados;
@@ -141,6 +144,8 @@ TEST_P(Seleccion, NumberAgainstTextColumnComparesAsNumbers) {
         {QStringLiteral("{PRUEBA_COMILLAS.NOMBRE} in [9, 50] or {PRUEBA_COMILLAS.ID} = 1"), {" 5", "9 ", "50"}},
         {QStringLiteral("{PRUEBA_COMILLAS.ID} = '3'"), {"10"}},
         {QStringLiteral("{PRUEBA_COMILLAS.ID} >= '4' and {PRUEBA_COMILLAS.NOMBRE} <> 9"), {"50"}},
+        // A flag held as a small integer compares with 0/1 as before.
+        {QStringLiteral("{PRUEBA_COMILLAS.ACTIVO} = 1 and {PRUEBA_COMILLAS.NOMBRE} > 5"), {"10", "50"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.formula.toStdString());
