@@ -1,4 +1,5 @@
 // Program entry: starts the session from the command line and runs the report window or a batch run.
+#include "lookup/ventana/InstalarVentanas.h"
 #include "platform/Operador.h"
 #include "report/Lote.h"
 #include "report/ventana/OperadorQt.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     if (hayPantalla()) {
         QApplication app(argc, argv);
         rp::instalarOperador(std::make_unique<rp::OperadorQt>());
+        rp::lookup::ventana::InstalarVentanasConsulta();
         rp::startup::InicioSistema(false, {}, cadenaConexion, 3);
         return rp::report::EjecutarVentana(app, app.arguments().contains(QLatin1String(rp::report::kSalirAlMostrar)));
     }
