@@ -1,6 +1,7 @@
 // Figures of the report engine: first page, full PDF, fetch overhead. One measure per process,
-// so the peak memory printed belongs to that measure alone.
-#include "db/BackendSqlite.h"
+// so the peak memory printed belongs to that measure alone. DB is an SQLite file or an ODBC text
+// ("DRIVER=...", opened as the program opens it).
+#include "BaseBench.h"
 #include "engine/Exportar.h"
 #include "engine/MotorReporte.h"
 
@@ -37,8 +38,51 @@ void configurar(MotorReporte& m, const QString& layout) {
 
 int uso() {
     std::fprintf(stderr,
-                 "bench_motor primera-pagina DB LAYOUT | pdf DB LAYOUT SALIDA | lectura DB LAYOUT\n");
+                 "bench_motor primera-pagina DB LAYOUT | pdf DB LAYOUT SALIDA | lectura DB LAYOUT | sentencia DB LAYOUT\n");
     return 2;
+}
+
+// The statement with its parameters written in, for a client that takes only text (psql).
+QString conLiterales(const QString& sql, const QVariantList& parametros) {
+    QString r;
+    qsizetype k = 0;
+    bool enTexto = false;
+    for (const QChar c : sql) {
+        if (c == QLatin1Char('\'')) enTexto = !enTexto;
+        if (c != QLatin1Char('?') || enTexto || k >= parametros.size()) {
+            r += c;
+            continue;
+        }
+        const QVariant& v = parametros[k++];
+        switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::Double: r += v.toString(); break;
+            case QMetaType::Bool: r += v.toBool() ? QStringLiteral("1") : QStringLiteral("0"); break;
+            case QMetaType::QDate: r += QStringLiteral("DATE '%1'").arg(v.toDate().toString(Qt::ISODate)); break;
+            default: r += QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+        }
+    }
+    return r;
+}
+
+
+// Runs the report's statement alone and reads every value of every row; returns the seconds.
+double sentenciaSola(MotorReporte& m, rp::db::Backend& backend, qint64* filas) {
+    auto e = m.preparar(backend, false);
+    const QString sql = e->consulta().sql;
+    const QVariantList parametros = e->consulta().parametros;
+    e.reset();
+    QElapsedTimer t;
+    t.start();
+    auto c = backend.ejecutar(sql, parametros);
+    const int k = c->columnas();
+    QVariant v;
+    while (c->siguiente()) {
+        for (int i = 0; i < k; ++i) v = c->valor(i);
+        ++*filas;
+    }
+    return t.nsecsElapsed() / 1e9;
 }
 
 }  // namespace
@@ -49,7 +93,8 @@ int main(int argc, char** argv) {
     if (a.size() < 4) return uso();
     const QString modo = a[1];
     try {
-        rp::db::BackendSqlite backend(a[2]);
+        BaseBench base(a[2]);
+        rp::db::Backend& backend = base.backend();
         MotorReporte m;
         configurar(m, a[3]);
         QElapsedTimer t;
@@ -67,33 +112,25 @@ int main(int argc, char** argv) {
             p.end();
             std::printf("first page: %.3f s (rows read %lld)\n", t.nsecsElapsed() / 1e9, static_cast<long long>(e->filasLeidas()));
         } else if (modo == QLatin1String("pdf") && a.size() >= 5) {
+            qint64 n = 0;
+            const double solo = sentenciaSola(m, backend, &n);
             t.start();
             auto e = m.preparar(backend);
             e->completar();
             const double armado = t.nsecsElapsed() / 1e9;
             escribirPdf(*e->documento(), a[4]);
             const double total = t.nsecsElapsed() / 1e9;
-            std::printf("pdf: %lld rows, %d pages, %.3f s (layout %.3f s, pdf writing %.3f s), peak memory %.0f MB\n",
-                        static_cast<long long>(e->filasLeidas()), e->documento()->paginas(), total, armado, total - armado, picoMb());
-        } else if (modo == QLatin1String("lectura")) {
+            std::printf("pdf: %.3f s, %d pages (layout %.3f s, pdf writing %.3f s); its statement alone %.3f s (%lld rows), "
+                        "ratio %.2f; peak memory %.0f MB\n",
+                        total, e->documento()->paginas(), armado, total - armado, solo, static_cast<long long>(n), total / solo,
+                        picoMb());
+        } else if (modo == QLatin1String("sentencia")) {
             auto e = m.preparar(backend, false);
-            const QString sql = e->consulta().sql;
-            const QVariantList parametros = e->consulta().parametros;
-            e.reset();
-            // The statement alone: every value of every row read.
-            t.start();
+            std::printf("%s\n", qPrintable(conLiterales(e->consulta().sql, e->consulta().parametros)));
+        } else if (modo == QLatin1String("lectura")) {
             qint64 n = 0;
-            {
-                auto c = backend.ejecutar(sql, parametros);
-                const int k = c->columnas();
-                QVariant v;
-                while (c->siguiente()) {
-                    for (int i = 0; i < k; ++i) v = c->valor(i);
-                    ++n;
-                }
-            }
-            const double solo = t.nsecsElapsed() / 1e9;
-            t.restart();
+            const double solo = sentenciaSola(m, backend, &n);
+            t.start();
             auto r = m.preparar(backend, false);
             r->completar();
             const double informe = t.nsecsElapsed() / 1e9;

@@ -1,5 +1,5 @@
 // Figures of the preview window: time until its first page is on screen, and the whole run in it.
-#include "db/BackendSqlite.h"
+#include "BaseBench.h"
 #include "engine/MotorReporte.h"
 #include "engine/vista/VentanaVista.h"
 
@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        rp::db::BackendSqlite backend(a[1]);
+        BaseBench base(a[1]);
+        rp::db::Backend& backend = base.backend();
         MotorReporte m;
         m.setArchivoInforme(a[2]);
         // The run's settings as the report window would give them: formula slots and sort field.

@@ -3,6 +3,8 @@
 #   pg-cluster.sh start DIR   -> prints "export RP_TEST_PG_...=..." lines for the caller to eval
 #   pg-cluster.sh stop DIR
 #   pg-cluster.sh restart DIR (the lost-connection tests stop and start the server mid-session)
+#   pg-cluster.sh resume DIR  (starts a stopped cluster of an earlier start again, on its port, and
+#                              prints the same lines; the benchmarks keep their databases this way)
 set -euo pipefail
 PGBIN=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n1)
 cmd=$1; D=$2
@@ -21,7 +23,19 @@ case "$cmd" in
     PW=rp$(date +%s%N | sha256sum | head -c 16)
     as_pg "$PGBIN/psql" -h "$D" -p "$PORT" -U postgres -q -v ON_ERROR_STOP=1 \
       -c "CREATE ROLE rptest LOGIN CREATEDB PASSWORD '$PW'" -c "CREATE DATABASE rptest OWNER rptest" >/dev/null
-    echo "export RP_TEST_PG_HOST=127.0.0.1 RP_TEST_PG_PORT=$PORT RP_TEST_PG_USER=rptest RP_TEST_PG_PASSWORD=$PW RP_TEST_PG_DB=rptest RP_TEST_PG_DIR=$D"
+    echo "export RP_TEST_PG_HOST=127.0.0.1 RP_TEST_PG_PORT=$PORT RP_TEST_PG_USER=rptest RP_TEST_PG_PASSWORD=$PW RP_TEST_PG_DB=rptest RP_TEST_PG_DIR=$D" \
+      | tee "$D/env"
+    ;;
+  resume)
+    [ -f "$D/env" ] && [ -d "$D/data" ] || { echo "no cluster of an earlier start in $D" >&2; exit 1; }
+    PORT=$(cat "$D/port")
+    if (exec 3<>/dev/tcp/127.0.0.1/$PORT) 2>/dev/null; then
+      as_pg "$PGBIN/pg_ctl" -D "$D/data" status >/dev/null || { echo "port $PORT is taken" >&2; exit 1; }
+    else
+      as_pg "$PGBIN/pg_ctl" -D "$D/data" -l "$D/server.log" -w \
+        -o "-p $PORT -c listen_addresses=127.0.0.1 -c unix_socket_directories=$D -c fsync=off" start >/dev/null
+    fi
+    cat "$D/env"
     ;;
   stop)
     [ -d "$D/data" ] && as_pg "$PGBIN/pg_ctl" -D "$D/data" -m fast -w stop >/dev/null 2>&1 || true
@@ -32,5 +46,5 @@ case "$cmd" in
     as_pg "$PGBIN/pg_ctl" -D "$D/data" -l "$D/server.log" -w \
       -o "-p $PORT -c listen_addresses=127.0.0.1 -c unix_socket_directories=$D -c fsync=off" start >/dev/null
     ;;
-  *) echo "usage: $0 start|stop|restart DIR" >&2; exit 2 ;;
+  *) echo "usage: $0 start|stop|restart|resume DIR" >&2; exit 2 ;;
 esac

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -19,6 +20,7 @@ struct EnlaceOdbc {
     SQLHDBC dbc = SQL_NULL_HDBC;
     bool conectado = false;
     bool autocommit = true;
+    int extensiones = -1;  // the driver's SQL_GETDATA_EXTENSIONS, asked once
     EnlaceOdbc() = default;
     EnlaceOdbc(const EnlaceOdbc&) = delete;
     EnlaceOdbc& operator=(const EnlaceOdbc&) = delete;
@@ -148,10 +150,16 @@ struct Parametro {
 
 }  // namespace
 
-// Streams the rows of one executed statement.
+// Streams the rows of one executed statement. With a driver that lets SQLGetData reach any column
+// of a block of rows, the cursor binds its columns and fetches blocks of rows (one driver call per
+// block instead of one per value); columns of unbounded length (long texts, binaries), and bound
+// values longer than their buffer, are read whole with SQLGetData from their row. Other drivers get
+// one SQLGetData per value.
 class CursorOdbc : public Cursor {
 public:
-    CursorOdbc(BackendOdbc& b, Stmt s, SQLSMALLINT n) : enlace_(b.enlace_), backend_(&b), s_(std::move(s)) {
+    CursorOdbc(BackendOdbc& b, Stmt s, SQLSMALLINT n, bool enBloques = false)
+        : enlace_(b.enlace_), backend_(&b), s_(std::move(s)) {
+        std::vector<SQLULEN> tamanos;
         for (SQLSMALLINT i = 1; i <= n; ++i) {
             SQLWCHAR nombre[256];
             SQLSMALLINT largo = 0, tipo = 0, decimales = 0, nulos = 0;
@@ -159,7 +167,9 @@ public:
             SQLDescribeColW(s_.get(), i, nombre, 256, &largo, &tipo, &tam, &decimales, &nulos);
             nombres_ << q(nombre, std::min<int>(largo, 255));
             tiposSql_.push_back(tipo);
+            tamanos.push_back(tam);
         }
+        if (enBloques) enlazar(tamanos);
     }
     int columnas() const override { return int(nombres_.size()); }
     QString nombre(int i) const override { return nombres_.value(i); }
@@ -167,28 +177,170 @@ public:
     bool siguiente() override {
         fila_.clear();
         if (!s_) return false;
-        const SQLRETURN rc = SQLFetch(s_.get());
-        if (rc == SQL_NO_DATA) {
-            s_.reset();
-            return false;
+        if (bloque_.empty()) {
+            const SQLRETURN rc = SQLFetch(s_.get());
+            if (rc == SQL_NO_DATA) {
+                s_.reset();
+                return false;
+            }
+            if (!ok(rc)) fallar();
+            for (int i = 0; i < columnas(); ++i) fila_ << leer(i);
+            return true;
         }
-        if (!ok(rc)) fallar();
-        for (int i = 0; i < columnas(); ++i) fila_ << leer(i);
+        if (++actual_ >= obtenidas_) {
+            obtenidas_ = 0;
+            actual_ = 0;
+            const SQLRETURN rc = SQLFetch(s_.get());
+            if (rc == SQL_NO_DATA || (ok(rc) && obtenidas_ == 0)) {
+                s_.reset();
+                return false;
+            }
+            if (!ok(rc)) fallar();
+            for (SQLULEN r = 0; r < obtenidas_; ++r)
+                if (estados_[r] == SQL_ROW_ERROR) fallar();
+        }
+        posicionada_ = false;
+        for (int i = 0; i < columnas(); ++i) fila_ << leerDelBloque(i);
         return true;
     }
     QVariant valor(int i) const override { return fila_.value(i); }
 
 private:
+    // A bound column: its C type and one buffer of `ancho` bytes per row of the block.
+    struct Enlace {
+        SQLSMALLINT tipoC = 0;  // 0: not bound, read with SQLGetData
+        SQLLEN ancho = 0;
+        std::vector<char> datos;
+        std::vector<SQLLEN> indicadores;
+    };
+
     std::shared_ptr<EnlaceOdbc> enlace_;
     BackendOdbc* backend_;
     Stmt s_;
     QStringList nombres_;
     std::vector<SQLSMALLINT> tiposSql_;
     QVariantList fila_;
+    std::vector<Enlace> bloque_;  // empty: one SQLGetData per value
+    std::vector<SQLUSMALLINT> estados_;
+    SQLULEN obtenidas_ = 0;  // rows in the current block
+    SQLULEN actual_ = 0;     // current row within the block
+    bool posicionada_ = false;
 
     [[noreturn]] void fallar() {
         Stmt s = std::move(s_);
         backend_->fallar(SQL_HANDLE_STMT, s.get());
+    }
+
+    void enlazar(const std::vector<SQLULEN>& tamanos) {
+        // Texts up to this many characters are bound; longer ones come whole through SQLGetData.
+        constexpr SQLULEN kTextoEnlazado = 4000;
+        std::vector<Enlace> enlaces(tamanos.size());
+        SQLLEN porFila = 0;
+        for (size_t i = 0; i < enlaces.size(); ++i) {
+            Enlace& e = enlaces[i];
+            switch (tiposSql_[i]) {
+                case SQL_INTEGER:
+                case SQL_SMALLINT:
+                case SQL_TINYINT:
+                case SQL_BIGINT: e = {SQL_C_SBIGINT, SQLLEN(sizeof(qint64)), {}, {}}; break;
+                case SQL_REAL:
+                case SQL_FLOAT:
+                case SQL_DOUBLE: e = {SQL_C_DOUBLE, SQLLEN(sizeof(double)), {}, {}}; break;
+                case SQL_BIT: e = {SQL_C_BIT, 1, {}, {}}; break;
+                case SQL_TYPE_DATE: e = {SQL_C_TYPE_DATE, SQLLEN(sizeof(SQL_DATE_STRUCT)), {}, {}}; break;
+                case SQL_TYPE_TIME: e = {SQL_C_TYPE_TIME, SQLLEN(sizeof(SQL_TIME_STRUCT)), {}, {}}; break;
+                case SQL_TYPE_TIMESTAMP:
+                    e = {SQL_C_TYPE_TIMESTAMP, SQLLEN(sizeof(SQL_TIMESTAMP_STRUCT)), {}, {}};
+                    break;
+                case SQL_DECIMAL:
+                case SQL_NUMERIC: e = {SQL_C_WCHAR, 64 * 2, {}, {}}; break;
+                case SQL_BINARY:
+                case SQL_VARBINARY:
+                case SQL_LONGVARBINARY:
+                case SQL_LONGVARCHAR:
+                case SQL_WLONGVARCHAR: break;
+                default:
+                    if (tamanos[i] > 0 && tamanos[i] <= kTextoEnlazado)
+                        e = {SQL_C_WCHAR, SQLLEN(tamanos[i] + 1) * 2, {}, {}};
+                    break;
+            }
+            porFila += e.ancho;
+        }
+        // Blocks of about 1 MB, between 16 and 512 rows.
+        const SQLULEN filas = SQLULEN(std::clamp<SQLLEN>((1 << 20) / std::max<SQLLEN>(porFila, 1), 16, 512));
+        if (!ok(SQLSetStmtAttr(s_.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(filas), 0))) return;
+        SQLULEN tamBloque = 0;
+        if (!ok(SQLGetStmtAttr(s_.get(), SQL_ATTR_ROW_ARRAY_SIZE, &tamBloque, 0, nullptr)) || tamBloque < 1) return;
+        estados_.assign(tamBloque, SQL_ROW_SUCCESS);
+        SQLSetStmtAttr(s_.get(), SQL_ATTR_ROW_STATUS_PTR, estados_.data(), 0);
+        SQLSetStmtAttr(s_.get(), SQL_ATTR_ROWS_FETCHED_PTR, &obtenidas_, 0);
+        for (size_t i = 0; i < enlaces.size(); ++i) {
+            Enlace& e = enlaces[i];
+            if (!e.tipoC) continue;
+            e.datos.resize(size_t(e.ancho) * tamBloque);
+            e.indicadores.resize(tamBloque);
+            if (!ok(SQLBindCol(s_.get(), SQLUSMALLINT(i + 1), e.tipoC, e.datos.data(), e.ancho, e.indicadores.data())))
+                fallar();
+        }
+        bloque_ = std::move(enlaces);
+        actual_ = 0;
+        obtenidas_ = 0;
+    }
+
+    // Makes the current row of the block the one SQLGetData reads.
+    void posicionar() {
+        if (posicionada_) return;
+        if (estados_.size() > 1 &&
+            !ok(SQLSetPos(s_.get(), SQLSETPOSIROW(actual_ + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)))
+            fallar();
+        posicionada_ = true;
+    }
+
+    QVariant leerDelBloque(int i) {
+        const Enlace& e = bloque_[size_t(i)];
+        if (!e.tipoC) {
+            posicionar();
+            return leer(i);
+        }
+        const SQLLEN ind = e.indicadores[actual_];
+        if (ind == SQL_NULL_DATA) return nulo();
+        const char* p = e.datos.data() + e.ancho * SQLLEN(actual_);
+        switch (e.tipoC) {
+            case SQL_C_SBIGINT: return QVariant(*reinterpret_cast<const qint64*>(p));
+            case SQL_C_DOUBLE: return QVariant(*reinterpret_cast<const double*>(p));
+            case SQL_C_BIT: return QVariant(*p != 0);
+            case SQL_C_TYPE_DATE: {
+                const auto* d = reinterpret_cast<const SQL_DATE_STRUCT*>(p);
+                return QVariant(QDate(d->year, d->month, d->day));
+            }
+            case SQL_C_TYPE_TIME: {
+                const auto* t = reinterpret_cast<const SQL_TIME_STRUCT*>(p);
+                return QVariant(QTime(t->hour, t->minute, t->second));
+            }
+            case SQL_C_TYPE_TIMESTAMP: {
+                const auto* t = reinterpret_cast<const SQL_TIMESTAMP_STRUCT*>(p);
+                return QDateTime(QDate(t->year, t->month, t->day),
+                                 QTime(t->hour, t->minute, t->second, int(t->fraction / 1000000)));
+            }
+            default: break;
+        }
+        // A text (or a decimal written as one) longer than its buffer: read it whole from the row.
+        if (ind == SQL_NO_TOTAL || ind > e.ancho - 2) {
+            posicionar();
+            return leer(i);
+        }
+        const QStringView texto(reinterpret_cast<const char16_t*>(p), ind / 2);
+        const SQLSMALLINT t = tiposSql_[size_t(i)];
+        if (t == SQL_DECIMAL || t == SQL_NUMERIC) return decimal(texto);
+        return texto.toString();
+    }
+
+    // Some drivers write decimals with the workstation's comma.
+    static QVariant decimal(QStringView texto) {
+        const QStringView t = texto.trimmed();
+        bool bien = false;
+        const double v = t.toDouble(&bien);
+        return bien ? v : t.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
     }
 
     QVariant leer(int i) {
@@ -239,10 +391,7 @@ private:
             case SQL_NUMERIC: {
                 const QVariant t = trozos(col, SQL_C_WCHAR);
                 if (esNulo(t)) return t;
-                // Some drivers write decimals with the workstation's comma.
-                bool bien = false;
-                const double v = t.toString().trimmed().toDouble(&bien);
-                return bien ? v : t.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+                return decimal(t.toString());
             }
             default: return trozos(col, SQL_C_WCHAR);
         }
@@ -304,6 +453,16 @@ void BackendOdbc::fallar(short tipoHandle, void* handle) {
             if (en.numero == num::FalloGeneral) en.numero = num::ErrorComando;
     }
     lanzar(std::move(entradas));
+}
+
+bool BackendOdbc::enBloques() {
+    EnlaceOdbc& e = *enlace_;
+    if (e.extensiones < 0) {
+        SQLUINTEGER ext = 0;
+        e.extensiones = ok(SQLGetInfo(e.dbc, SQL_GETDATA_EXTENSIONS, &ext, sizeof ext, nullptr)) ? int(ext) : 0;
+    }
+    const int todas = SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BLOCK | SQL_GD_BOUND;
+    return (e.extensiones & todas) == todas;
 }
 
 bool BackendOdbc::vivo() {
@@ -371,7 +530,7 @@ std::unique_ptr<Cursor> BackendOdbc::ejecutar(const QString& sql, const QVariant
             SQLNumResultCols(raw, &columnas);
             if (columnas > 0) {
                 if (rowsAffected) *rowsAffected = cuenta;
-                return std::make_unique<CursorOdbc>(*this, std::move(s), columnas);
+                return std::make_unique<CursorOdbc>(*this, std::move(s), columnas, enBloques());
             }
             SQLLEN filas = 0;
             if (ok(SQLRowCount(raw, &filas)) && filas > 0) cuenta += long(filas);

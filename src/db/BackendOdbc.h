@@ -43,6 +43,8 @@ private:
     bool perdido_ = false;
     std::vector<ErrorEntrada> errores_;
     [[noreturn]] void fallar(short tipoHandle, void* handle);
+    // Whether the driver lets cursors fetch blocks of bound rows and still read any column whole.
+    bool enBloques();
     friend class CursorOdbc;
 };
 

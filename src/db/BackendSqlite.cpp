@@ -220,6 +220,11 @@ BackendSqlite::BackendSqlite(const QString& archivo) {
     registrarColacion(raw);
     sqlite3_busy_timeout(raw, 30000);
     sqlite3_exec(raw, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    // Report scans read most of the file: pages come straight from the mapped file instead of
+    // being copied into the cache, and the cache holds the sort's and the indexes' pages.
+    // The mapping is capped so a big file does not count against the run's memory past that.
+    sqlite3_exec(raw, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    sqlite3_exec(raw, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     // A file that is not a database shows only at its first read.
     if (sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
         fallar(sqlite3_extended_errcode(raw));
