@@ -23,7 +23,9 @@ protected:
 
     void SetUp() override {
         RP_REQUIRE_PG();
-        base = prueba::crear(Lado::Postgres, QStringLiteral("lectura_odbc"));
+        // One database per test: CTest runs the tests of this file in parallel.
+        const QString nombre = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        base = prueba::crear(Lado::Postgres, QStringLiteral("lo_") + nombre.left(40).toLower());
         ASSERT_TRUE(base);
         base->sql("CREATE EXTENSION IF NOT EXISTS citext");
         cnn.Open(base->cadena());
