@@ -1,4 +1,5 @@
 // Program entry: starts the session from the command line and runs the report window or a batch run.
+#include "lookup/InicioConsultas.h"
 #include "lookup/ventana/InstalarVentanas.h"
 #include "platform/Operador.h"
 #include "report/Lote.h"
@@ -26,6 +27,8 @@ bool hayPantalla() {
 int main(int argc, char** argv) {
     QStringList argumentos;
     for (int i = 1; i < argc; ++i) argumentos << QString::fromLocal8Bit(argv[i]);
+    // Every start (windowed, headless or batch) writes the query-mask file when it is missing.
+    rp::lookup::InstalarInicioConsultas();
     if (rp::report::EsLote(argumentos)) {
         // A batch run draws pages for PDF files and printers, so it needs fonts but no screen.
         if (!hayPantalla()) qputenv("QT_QPA_PLATFORM", "offscreen");
