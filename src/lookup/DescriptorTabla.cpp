@@ -58,9 +58,12 @@ void DescribirTabla(QString& Tabla, QString& CampoDescripcion, QString& CampoCla
                            "V_TA_Tecnicos", "V_TA_Tareas", "V_TA_Unidad", "V_TA_TipoArticulo", "V_TA_Rubros",
                            "V_TA_MotivoStock", "V_TA_CPRA_VTA", "V_TA_CATEGORIA", "V_TA_DESTINO", "V_TA_ORIGEN"})) {
         QString clave = claveDerivada(t, 5);
-        if (igual(t, "V_TA_CPRA_VTA")) clave = S("IDCOND_CPRA_VTA");
-        else if (igual(t, "V_TA_TipoArticulo")) clave = S("IDTIPO");
-        else if (igual(t, "V_TA_Cajas")) clave = S("IDCajas");
+        if (igual(t, "V_TA_CPRA_VTA"))
+            clave = S("IDCOND_CPRA_VTA");
+        else if (igual(t, "V_TA_TipoArticulo"))
+            clave = S("IDTIPO");
+        else if (igual(t, "V_TA_Cajas"))
+            clave = S("IDCajas");
         fijar(d, c, a, igual(t, "V_TA_Tecnicos") ? S("NOMBRE") : S("DESCRIPCION"), clave, {});
     } else if (enLista(t, {"P_TA_NIVELESTUDIO", "P_TA_CONOCIMIENTOS", "P_TA_Categorizacion", "P_TA_CentroMedico",
                            "P_TA_FormasDePago", "P_MA_Empresas", "P_TA_ZONARESIDENCIA", "P_TA_ObraSocial",
@@ -75,8 +78,10 @@ void DescribirTabla(QString& Tabla, QString& CampoDescripcion, QString& CampoCla
     } else if (enLista(t, {"TA_Categoria", "TA_Deposito", "TA_MotivoStock", "TA_TipoArticulo", "TA_Rubros",
                            "TA_CPRA_VTA"})) {
         QString clave = claveDerivada(t, 3);
-        if (igual(t, "TA_TipoArticulo")) clave = S("IDTIPO");
-        else if (igual(t, "TA_CPRA_VTA")) clave = S("IDCOND_CPRA_VTA");
+        if (igual(t, "TA_TipoArticulo"))
+            clave = S("IDTIPO");
+        else if (igual(t, "TA_CPRA_VTA"))
+            clave = S("IDCOND_CPRA_VTA");
         fijar(d, c, a, S("DESCRIPCION"), clave, {});
     } else if (igual(t, "P_MA_Clientes")) {
         fijar(d, c, a, S("RAZON_SOCIAL"), S("IDCLIENTE"), {});
@@ -104,9 +109,8 @@ void DescribirTabla(QString& Tabla, QString& CampoDescripcion, QString& CampoCla
         fijar(d, c, a, S("NOMBRE"), S("NOMBRE"), {});
     } else if (empieza(t, "TA_")) {
         fijar(d, c, a, S("DESCRIPCION"), S("CODIGO"), S("DESCRIPCION"));
-    } else if (empieza(t, "MA_") &&
-               (empieza(t, "MA_PRO") || empieza(t, "MA_VEN") || empieza(t, "MA_TRA") || empieza(t, "MA_CON") ||
-                empieza(t, "MA_AGE"))) {
+    } else if (empieza(t, "MA_") && (empieza(t, "MA_PRO") || empieza(t, "MA_VEN") || empieza(t, "MA_TRA") ||
+                                     empieza(t, "MA_CON") || empieza(t, "MA_AGE"))) {
         fijar(d, c, a, S("Razon_Social"), S("Codigo"), S("Razon_Social"));
     } else if (empieza(t, "MA_CLI")) {
         fijar(d, c, a, S("Razon_Social"), S("Codigo"), S("Codigo_sucursal"));

@@ -20,10 +20,10 @@ void PrepararConsultas(const QString& connString, const QString& rutaMascara) {
         CrearMascaraConsultas(rutaMascara);
     } catch (const db::ErrorSistema& e) {
         // The rest of the start (session settings, access log) must still run.
-        operador().mensaje(e.descripcion() +
-                               QStringLiteral("\nLas consultas de tablas no funcionarán hasta que el archivo se pueda "
-                                              "crear."),
-                           vbExclamation, QStringLiteral("Aviso al operador"));
+        operador().mensaje(
+            e.descripcion() + QStringLiteral("\nLas consultas de tablas no funcionarán hasta que el archivo se pueda "
+                                             "crear."),
+            vbExclamation, QStringLiteral("Aviso al operador"));
     }
 }
 

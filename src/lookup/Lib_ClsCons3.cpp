@@ -63,7 +63,9 @@ Lib_ClsCons3::Lib_ClsCons3()
       StkNivel3(nivelStock(QStringLiteral("Stk_Nivel3"))),
       StkNivel4(nivelStock(QStringLiteral("Stk_Nivel4"))),
       MuestraStock(startup::Cfg(QStringLiteral("MostrarStockenConsultas"))),
-      usaConsultaLike_(startup::Cfg(QStringLiteral("UsaConsultaLike")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0) {}
+      usaConsultaLike_(
+          startup::Cfg(QStringLiteral("UsaConsultaLike")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) ==
+          0) {}
 
 FuentesSentencia Lib_ClsCons3::Fuentes() const {
     FuentesSentencia f;
@@ -181,9 +183,9 @@ void Lib_ClsCons3::CheckOpciones(const QString& Titulo, const QVariant&, const Q
 QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString& Titulo, const QString& QueArchivo, const QString&) {
     QFile f(QString(QueArchivo).remove(QLatin1Char('"')));
     if (!startup::ExisteArchivo(QueArchivo) || !f.open(QIODevice::ReadOnly)) {
-        operador().mensaje(QStringLiteral("No existe el archivo ") + QueArchivo +
-                               QStringLiteral(" que desea consultar consulta "),
-                           vbOKOnly, {});
+        operador().mensaje(
+            QStringLiteral("No existe el archivo ") + QueArchivo + QStringLiteral(" que desea consultar consulta "),
+            vbOKOnly, {});
         return {};
     }
     QVariantList lineas;

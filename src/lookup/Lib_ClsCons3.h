@@ -22,7 +22,7 @@ public:
 
     // ---- public properties, in declaration order ----
     QVariant StkNivel1, StkNivel2, StkNivel3, StkNivel4;  // "Stk_Nivel1".."4"; 0 when the text is empty
-    QString MuestraStock;                                  // "MostrarStockenConsultas"
+    QString MuestraStock;                                 // "MostrarStockenConsultas"
     ColeccionNombres CmpsDevueltos = QStringList{};
     ColeccionValores Valores = QVariantList{};
     ColeccionValores Cantidades;

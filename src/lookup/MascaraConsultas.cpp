@@ -118,7 +118,8 @@ ResultadoMascara BuscarMascara(const QString& ruta, const QString& tabla) {
 std::optional<std::vector<RegistroMascara>> LeerMascaras(const QString& ruta, QString* error) {
     std::vector<RegistroMascara> v;
     QString e;
-    if (!QFileInfo(ruta).isFile()) e = QStringLiteral("No existe el archivo de consultas \"%1\".").arg(ruta);
+    if (!QFileInfo(ruta).isFile())
+        e = QStringLiteral("No existe el archivo de consultas \"%1\".").arg(ruta);
     else if (recorrer(ruta, e, [&](RegistroMascara reg) {
                  v.push_back(std::move(reg));
                  return false;

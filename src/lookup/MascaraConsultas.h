@@ -37,7 +37,7 @@ struct ResultadoMascara {
         SinArchivo,   // no file at that path
         SinRegistro,  // no record answers to the name
         Encontrado,
-        Danado,       // unreadable, or its length is not a whole number of records
+        Danado,  // unreadable, or its length is not a whole number of records
     };
     Estado estado = Estado::SinArchivo;
     RegistroMascara registro;  // the first record that answers, when Encontrado

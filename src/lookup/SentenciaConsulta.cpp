@@ -14,8 +14,7 @@ bool contiene(const QString& texto, const char* parte) {
 bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // Steps of the table path: the caller's statement, the depot's fixed columns, or the probed ones.
-void caminoTabla(const QString& SQL, const QString& SentenciaOpcional, const FuentesSentencia& f,
-                 SentenciaArmada& r) {
+void caminoTabla(const QString& SQL, const QString& SentenciaOpcional, const FuentesSentencia& f, SentenciaArmada& r) {
     if (!SentenciaOpcional.isEmpty()) {
         r.sentencia = SentenciaOpcional;
         return;
@@ -43,8 +42,10 @@ void caminoTabla(const QString& SQL, const QString& SentenciaOpcional, const Fue
             }
         }
     }
-    if (columnas.trimmed().isEmpty()) columnas = QStringLiteral(" * ");
-    else columnas.chop(1);
+    if (columnas.trimmed().isEmpty())
+        columnas = QStringLiteral(" * ");
+    else
+        columnas.chop(1);
     const QString condicion = QLatin1Char(' ') + r.Where;
     const QString x = condicion.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ");
     r.sentencia = QStringLiteral("SELECT TOP ") + QString::number(f.top) + QLatin1Char(' ') + columnas +
@@ -75,7 +76,8 @@ SentenciaArmada ArmarSentenciaConsulta(const QString& SQL, const QString& CampoB
     if (contiene(SQL, "SELECT")) {
         r.sentencia = SQL;
         if (contiene(r.sentencia, "V_MA_ARTICULOS"))
-            r.sentencia = u.CambiarTabla(r.sentencia, QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("VT_MA_ARTICULOS"));
+            r.sentencia =
+                u.CambiarTabla(r.sentencia, QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("VT_MA_ARTICULOS"));
         if (!r.Where.trimmed().isEmpty()) {
             if (!contiene(r.Where, "WHERE")) r.Where = QStringLiteral(" WHERE ") + r.Where;
             r.sentencia += r.Where;

@@ -44,7 +44,8 @@ QString ParametrosMenuExes(const QString& ParametroAdicional) {
 OrdenPrograma ArmarOrdenPrograma(const QString& Programa, const QString& parametros) {
     OrdenPrograma o;
     const bool rutaCompleta = Programa.contains(QLatin1Char('\\')) || Programa.contains(QLatin1Char('/'));
-    if (rutaCompleta) o.programa = sinPrefijoShell(Programa);
+    if (rutaCompleta)
+        o.programa = sinPrefijoShell(Programa);
     else if (!Programa.contains(QLatin1String("SHELL"), Qt::CaseInsensitive))
         o.programa = ModGlobal().CarpetaAplicacion + Programa;
     else
@@ -85,8 +86,9 @@ void MenuExes(const QString& Programa, const QString& ParametroAdicional, int32_
             },
             [&] {
                 if (IdProceso == 0)
-                    operador().mensaje(QStringLiteral("Opcion no Implementada!\rComuniquese con su proveedor de sistemas"),
-                                       vbCritical, QStringLiteral("Atención"));
+                    operador().mensaje(
+                        QStringLiteral("Opcion no Implementada!\rComuniquese con su proveedor de sistemas"), vbCritical,
+                        QStringLiteral("Atención"));
             },
         },
         [](const db::ErrorSistema& e) { return int(db::AvisoOperador(e, {}, QStringLiteral("MenuExes"))); });

@@ -13,9 +13,9 @@
 #include "DestinoSqlite.h"
 #include "Generador.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 
 class BaseConsultas : public ::testing::TestWithParam<bool> {
@@ -42,13 +42,16 @@ protected:
         if (GetParam()) {
             RP_REQUIRE_PG();
             const auto pg = *testenv::pgServer();
-            const QString base = testenv::freshPgDatabase(
-                QStringLiteral("rp_consultas_%1").arg(QCoreApplication::applicationPid()));
+            const QString base =
+                testenv::freshPgDatabase(QStringLiteral("rp_consultas_%1").arg(QCoreApplication::applicationPid()));
             ASSERT_FALSE(base.isEmpty());
             {
-                rp::demo::DestinoPostgres d(rp::demo::DatosConexion(
-                    QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
-                        .arg(pg.host).arg(pg.port).arg(pg.user, pg.password, base).toStdString()));
+                rp::demo::DestinoPostgres d(
+                    rp::demo::DatosConexion(QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
+                                                .arg(pg.host)
+                                                .arg(pg.port)
+                                                .arg(pg.user, pg.password, base)
+                                                .toStdString()));
                 rp::demo::generarPrincipal(d, opciones());
             }
             rp::ArchivoIni::instancia().EscribirIni(
@@ -112,6 +115,6 @@ protected:
 };
 
 // Instantiates a fixture's tests on both engines.
-#define RP_CONSULTAS_EN_AMBOS_MOTORES(Fixture) \
+#define RP_CONSULTAS_EN_AMBOS_MOTORES(Fixture)                    \
     INSTANTIATE_TEST_SUITE_P(Motores, Fixture, ::testing::Bool(), \
                              [](const auto& i) { return i.param ? "Postgres" : "Sqlite"; })

@@ -55,7 +55,6 @@ private:
 };
 
 inline void registrarGuiones(GuionLista& lista, GuionArbol& arbol) {
-    rp::lookup::RegistrarVentanasConsulta(
-        {[&lista] { return std::make_unique<VentanaListaGuionada>(lista); },
-         [&arbol] { return std::make_unique<VentanaArbolGuionada>(arbol); }});
+    rp::lookup::RegistrarVentanasConsulta({[&lista] { return std::make_unique<VentanaListaGuionada>(lista); },
+                                           [&arbol] { return std::make_unique<VentanaArbolGuionada>(arbol); }});
 }

@@ -64,7 +64,8 @@ TEST_P(ConsultaEnMotores, EveryDefaultLookupRunsOnTheEngine) {
 
 TEST_P(ConsultaEnMotores, TableWithoutMaskIsProbedOnTheEngine) {
     const QString sql = sentencia(QStringLiteral("V_TA_RUBROS"));
-    EXPECT_EQ(sql.toUpper(), QStringLiteral("SELECT TOP 1000 DESCRIPCION,IDRUBRO FROM V_TA_RUBROS  ORDER BY DESCRIPCION"));
+    EXPECT_EQ(sql.toUpper(),
+              QStringLiteral("SELECT TOP 1000 DESCRIPCION,IDRUBRO FROM V_TA_RUBROS  ORDER BY DESCRIPCION"));
     const QStringList f = filas(sql);
     ASSERT_EQ(f.size(), 25);
     EXPECT_EQ(f.value(0).split(QLatin1Char('|')).size(), 2);
@@ -109,7 +110,9 @@ TEST_P(ConsultaEnMotores, ListLookupHandsOverAndTakesBack) {
 
     // Multiple selection: rows unchecked once loaded, the flag reset afterwards.
     r.Checks = true;
-    lista.responder = [](PropiedadesLista& w) { w.Valores = QVariantList{QStringLiteral("   1"), QStringLiteral("   2")}; };
+    lista.responder = [](PropiedadesLista& w) {
+        w.Valores = QVariantList{QStringLiteral("   1"), QStringLiteral("   2")};
+    };
     QString campo2, where2;
     r.ConsultaSearch(QStringLiteral("SELECT CODIGO FROM V_TA_UNIDADNEGOCIO"), nullptr, {}, campo2, where2);
     ASSERT_EQ(lista.vistas.size(), 2u);
@@ -170,12 +173,15 @@ TEST_P(ConsultaEnMotores, LookupsThatEndBeforeAnyWindowLeaveNoOldValue) {
 }
 
 TEST_P(ConsultaEnMotores, BusinessUnitThroughTheTableDescriptor) {
-    lista.responder = [](PropiedadesLista& w) { w.ValorDevuelto = w.CampoDevuelto == QLatin1String("CODIGO") ? QStringLiteral("   3") : QString(); };
+    lista.responder = [](PropiedadesLista& w) {
+        w.ValorDevuelto = w.CampoDevuelto == QLatin1String("CODIGO") ? QStringLiteral("   3") : QString();
+    };
     QString tabla = QStringLiteral("V_TA_UNIDADNEGOCIO"), desc, clave, adic = QStringLiteral("previo");
     EXPECT_TRUE(ConsultaTabla(tabla, desc, clave, adic));
     ASSERT_EQ(lista.vistas.size(), 1u);
     EXPECT_EQ(lista.vistas[0].SQL,
-              QStringLiteral("SELECT TOP 1000 Descripcion,Codigo FROM V_TA_UnidadNegocio  with(nolock)  ORDER BY Descripcion"));
+              QStringLiteral(
+                  "SELECT TOP 1000 Descripcion,Codigo FROM V_TA_UnidadNegocio  with(nolock)  ORDER BY Descripcion"));
     EXPECT_EQ(clave, QStringLiteral("   3"));
     EXPECT_EQ(desc, QStringLiteral("DESCRIPCION"));
     EXPECT_TRUE(adic.isEmpty());

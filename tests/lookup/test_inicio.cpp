@@ -8,12 +8,12 @@
 #include "DestinoSqlite.h"
 #include "Generador.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace rp::lookup;
 
@@ -30,8 +30,9 @@ QByteArray predeterminado() {
 }  // namespace
 
 TEST(InicioConsultas, AFreshStartWritesTheQueryMaskFile) {
-    const QString build = testenv::buildDir().isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../..")
-                                                        : testenv::buildDir();
+    const QString build = testenv::buildDir().isEmpty()
+                              ? QCoreApplication::applicationDirPath() + QStringLiteral("/../..")
+                              : testenv::buildDir();
     const QString programa = QDir::cleanPath(build + QStringLiteral("/bin/rporvessa"));
     if (!QFile::exists(programa)) GTEST_SKIP() << "rporvessa not built";
     QTemporaryDir dir;
@@ -53,7 +54,8 @@ TEST(InicioConsultas, AFreshStartWritesTheQueryMaskFile) {
         entorno.insert(QStringLiteral("RPORVESSA_HOME"), dir.path());
         entorno.insert(QStringLiteral("RPORVESSA_DATOS"), dir.path());
         proc.setProcessEnvironment(entorno);
-        proc.start(programa, {QStringLiteral("@server=SQLITE; @dbname= DEMO; @usuario= DEMO; @Password= demo; @Caja=1;vorn@")});
+        proc.start(programa,
+                   {QStringLiteral("@server=SQLITE; @dbname= DEMO; @usuario= DEMO; @Password= demo; @Caja=1;vorn@")});
         ASSERT_TRUE(proc.waitForFinished(60000));
         EXPECT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().toStdString();
     };

@@ -2,10 +2,10 @@
 #include "db/Errores.h"
 #include "lookup/MascaraConsultas.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace rp::lookup;
 using Estado = ResultadoMascara::Estado;
@@ -53,8 +53,7 @@ TEST(MascaraConsultas, DefaultFileIsElevenRecordsByteForByte) {
     const QByteArray b = leer(ruta);
     ASSERT_EQ(b.size(), 13222);
     const QByteArray esperado = archivoPredeterminado();
-    for (int i = 0; i < 11; ++i)
-        EXPECT_EQ(b.mid(i * 1202, 1202), esperado.mid(i * 1202, 1202)) << "record " << i + 1;
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(b.mid(i * 1202, 1202), esperado.mid(i * 1202, 1202)) << "record " << i + 1;
     EXPECT_EQ(b.mid(8 * 1202 + 100, 100), QByteArray("V_TA_Tareas").leftJustified(100, ' '));
 }
 

@@ -3,9 +3,9 @@
 #include "lookup/Lib_ClsCons3.h"
 #include "platform/Operador.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace rp::lookup;
 
@@ -50,8 +50,10 @@ TEST_F(Selectores, MenuAndCheckedOptions) {
     EXPECT_FALSE(lista.vistas[0].CheckBoxes);
 
     lista.responder = [](PropiedadesLista& w) { w.Valores = QVariantList{QStringLiteral("Rojo")}; };
-    r.CheckOpciones(QStringLiteral("Colores"), {}, {QStringLiteral("1Rojo"), QStringLiteral("0Verde"), QStringLiteral("Azul")});
-    EXPECT_EQ(textos(lista.selectores[2]), (QStringList{QStringLiteral("Rojo"), QStringLiteral("Verde"), QStringLiteral("zul")}));
+    r.CheckOpciones(QStringLiteral("Colores"), {},
+                    {QStringLiteral("1Rojo"), QStringLiteral("0Verde"), QStringLiteral("Azul")});
+    EXPECT_EQ(textos(lista.selectores[2]),
+              (QStringList{QStringLiteral("Rojo"), QStringLiteral("Verde"), QStringLiteral("zul")}));
     EXPECT_EQ(textos(lista.selectores[2], true), QStringList{QStringLiteral("Rojo")});
     EXPECT_TRUE(lista.vistas[2].CheckBoxes);
     EXPECT_EQ(r.Valores, QVariantList{QStringLiteral("Rojo")});
@@ -74,6 +76,7 @@ TEST_F(Selectores, LinesOfAFile) {
     const QString falta = dir.filePath(QStringLiteral("falta.txt"));
     EXPECT_TRUE(r.ConsultaDesdeArchivo(QStringLiteral("Archivo"), falta, {}).isEmpty());
     ASSERT_EQ(op->mostrados.size(), 1u);
-    EXPECT_EQ(op->mostrados[0].texto, QStringLiteral("No existe el archivo ") + falta + QStringLiteral(" que desea consultar consulta "));
+    EXPECT_EQ(op->mostrados[0].texto,
+              QStringLiteral("No existe el archivo ") + falta + QStringLiteral(" que desea consultar consulta "));
     EXPECT_EQ(lista.vistas.size(), 1u);
 }

@@ -2,9 +2,9 @@
 #include "lookup/MascaraConsultas.h"
 #include "lookup/SentenciaConsulta.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace rp::lookup;
 using Fin = SentenciaArmada::Fin;
@@ -120,8 +120,8 @@ TEST_F(SentenciaConsulta, CallersStatementAndTheTablePath) {
          "SELECT A,B FROM T WHERE (X=1)", "", " WHERE (X=1)"},
         {"a one-character condition is left alone", "select A from T", "", "X", "", false, Fin::Ventana,
          "select A from T WHERE X", "", " WHERE X"},
-        {"article view named in a statement", "SELECT IDFAMILIA FROM v_ma_articulos, V_MA_ARTICULOS2", "", "", "",
-         true, Fin::Ventana, "SELECT IDFAMILIA FROM VT_MA_ARTICULOS, V_MA_ARTICULOS2", "", ""},
+        {"article view named in a statement", "SELECT IDFAMILIA FROM v_ma_articulos, V_MA_ARTICULOS2", "", "", "", true,
+         Fin::Ventana, "SELECT IDFAMILIA FROM VT_MA_ARTICULOS, V_MA_ARTICULOS2", "", ""},
         {"family tree statement unchanged", "SELECT IDFAMILIA,DESCRIPCION FROM V_TA_FAMILIAS ORDER BY IDFAMILIA", "",
          "", "", true, Fin::Ventana, "SELECT IDFAMILIA,DESCRIPCION FROM V_TA_FAMILIAS ORDER BY IDFAMILIA", "", ""},
         {"masks off: probe, reversed order, name column searched", "V_TA_RUBROS", "", "", "", false, Fin::Ventana,
@@ -140,10 +140,10 @@ TEST_F(SentenciaConsulta, CallersStatementAndTheTablePath) {
         {"a table that cannot be read: all columns, caller's order", "V_TA_NOHAY", "CODIGO", "", "", false,
          Fin::Ventana, "SELECT TOP 1000  *  FROM V_TA_NOHAY  ORDER BY CODIGO", "CODIGO", ""},
         {"depots: fixed columns, not probed", "v_ta_deposito", "", "", "", false, Fin::Ventana,
-         "SELECT TOP 1000 Descripcion,IdDeposito,UnidadNegocio FROM v_ta_deposito  ORDER BY IDDEPOSITO",
-         "IDDEPOSITO", ""},
-        {"caller's statement beats the probe", "V_TA_RUBROS", "", "", "SELECT 1", false, Fin::Ventana, "SELECT 1",
-         "", ""},
+         "SELECT TOP 1000 Descripcion,IdDeposito,UnidadNegocio FROM v_ta_deposito  ORDER BY IDDEPOSITO", "IDDEPOSITO",
+         ""},
+        {"caller's statement beats the probe", "V_TA_RUBROS", "", "", "SELECT 1", false, Fin::Ventana, "SELECT 1", "",
+         ""},
     };
     for (const auto& c : casos) comprobar(c);
     EXPECT_FALSE(tablasProbadas.contains(QStringLiteral("v_ta_deposito")));
@@ -168,7 +168,7 @@ TEST_F(SentenciaConsulta, MissingOrDamagedMaskFile) {
 
 TEST(LimiteFilas, TopConsArtValues) {
     const std::pair<const char*, qint64> casos[] = {
-        {"250", 250}, {"1000", 1000}, {" ", 1000}, {"", 1000},   {"0", 1000},
+        {"250", 250},  {"1000", 1000}, {" ", 1000},     {"", 1000},    {"0", 1000},
         {"abc", 1000}, {"249,6", 250}, {"1.500", 1500}, {"0,4", 1000},
     };
     for (const auto& [texto, n] : casos) EXPECT_EQ(LimiteFilas(QString::fromLatin1(texto)), n) << texto;

@@ -6,11 +6,11 @@
 #include "startup/ModGlobal.h"
 #include "startup/Parametros.h"
 
+#include <gtest/gtest.h>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
 using namespace rp::startup;
 
@@ -40,8 +40,9 @@ protected:
         // A program of the suite that writes down each argument it received, one a line.
         QFile f(dir.filePath(QStringLiteral("abmarticulos")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/recibido.tmp\"\n"
-                "mv \"$(dirname \"$0\")/recibido.tmp\" \"$(dirname \"$0\")/recibido.txt\"\n");
+        f.write(
+            "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/recibido.tmp\"\n"
+            "mv \"$(dirname \"$0\")/recibido.tmp\" \"$(dirname \"$0\")/recibido.txt\"\n");
         f.close();
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     }
@@ -76,9 +77,9 @@ protected:
 TEST_F(MenuExesPrueba, TheProgramGetsTheSessionsParameterString) {
     const QString barras = dir.path().replace(QLatin1Char('/'), QLatin1Char('\\'));
     for (const QString& programa : {QStringLiteral("SHELL:abmarticulos"), QStringLiteral("abmarticulos"),
-                                    QStringLiteral("shell:abmarticulos.exe"), QStringLiteral("SHELL:") + barras +
-                                    QStringLiteral("\\abmarticulos"), QStringLiteral("SHELL:") + dir.path() +
-                                    QStringLiteral("/abmarticulos")}) {
+                                    QStringLiteral("shell:abmarticulos.exe"),
+                                    QStringLiteral("SHELL:") + barras + QStringLiteral("\\abmarticulos"),
+                                    QStringLiteral("SHELL:") + dir.path() + QStringLiteral("/abmarticulos")}) {
         int32_t id = 0;
         MenuExes(programa, QStringLiteral("ALTA"), id);
         EXPECT_GT(id, 0) << programa.toStdString();
@@ -108,7 +109,8 @@ TEST_F(MenuExesPrueba, AMissingProgramEndsInTheNotImplementedMessage) {
     EXPECT_EQ(id, 0);
     ASSERT_EQ(op->mostrados.size(), 2u);
     EXPECT_TRUE(op->mostrados[0].texto.contains(QStringLiteral("noexiste")));
-    EXPECT_EQ(op->mostrados[1].texto, QStringLiteral("Opcion no Implementada!\rComuniquese con su proveedor de sistemas"));
+    EXPECT_EQ(op->mostrados[1].texto,
+              QStringLiteral("Opcion no Implementada!\rComuniquese con su proveedor de sistemas"));
     EXPECT_EQ(op->mostrados[1].titulo, QStringLiteral("Atención"));
     EXPECT_EQ(rp::iconoDe(op->mostrados[1].estilo), rp::vbCritical);
 
