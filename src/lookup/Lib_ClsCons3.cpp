@@ -80,6 +80,14 @@ FuentesSentencia Lib_ClsCons3::Fuentes() const {
 void Lib_ClsCons3::ConsultaSearch(const QString& SQL, ColeccionNombres* CmpsDevueltos_, const QString& Clave,
                                   QString& CampoBusqueda, QString& Where, const QString& SentenciaOpcional,
                                   bool TreeView, const QString& ValoresDefault) {
+    // Without a window there is nothing to show: say so before reaching the database.
+    std::unique_ptr<VentanaArbol> arbol = TreeView ? CrearVentanaArbol() : nullptr;
+    std::unique_ptr<VentanaLista> lista = TreeView ? nullptr : CrearVentanaLista();
+    if (!arbol && !lista) {
+        ValorDevuelto = QVariant();
+        sinVentana();
+        return;
+    }
     const SentenciaArmada armada = ArmarSentenciaConsulta(SQL, CampoBusqueda, Where, SentenciaOpcional, Fuentes());
     CampoBusqueda = armada.CampoBusqueda;
     Where = armada.Where;
@@ -90,12 +98,7 @@ void Lib_ClsCons3::ConsultaSearch(const QString& SQL, ColeccionNombres* CmpsDevu
     }
 
     if (TreeView) {
-        auto w = CrearVentanaArbol();
-        if (!w) {
-            ValorDevuelto = QVariant();
-            sinVentana();
-            return;
-        }
+        auto& w = arbol;
         w->SQL = armada.sentencia;
         w->CampoDevuelto = CampoDevuelto;
         w->CheckBoxes = Checks;
@@ -105,12 +108,7 @@ void Lib_ClsCons3::ConsultaSearch(const QString& SQL, ColeccionNombres* CmpsDevu
         Valores = w->Valores;
         Checks = false;
     } else {
-        auto w = CrearVentanaLista();
-        if (!w) {
-            ValorDevuelto = QVariant();
-            sinVentana();
-            return;
-        }
+        auto& w = lista;
         w->StkNivel1 = StkNivel1;
         w->StkNivel2 = StkNivel2;
         w->StkNivel3 = StkNivel3;

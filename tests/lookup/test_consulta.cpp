@@ -2,6 +2,7 @@
 // and what the request hands its windows and takes back from them.
 #include "BaseConsultas.h"
 #include "VentanasGuionadas.h"
+#include "lookup/ConsultaCampo.h"
 #include "lookup/DescriptorTabla.h"
 #include "lookup/InicioConsultas.h"
 #include "lookup/Lib_ClsCons3.h"
@@ -201,3 +202,40 @@ TEST_P(ConsultaEnMotores, BusinessUnitThroughTheTableDescriptor) {
 }
 
 RP_CONSULTAS_EN_AMBOS_MOTORES(ConsultaEnMotores);
+
+TEST_P(ConsultaEnMotores, EachFieldLookupOfTheReportWindow) {
+    // The window answers with a padded code, so trimming shows.
+    const auto responder = [](auto& w) { w.ValorDevuelto = QStringLiteral("  7 "); };
+    lista.responder = responder;
+    arbol.responder = responder;
+    struct Caso {
+        const char* tag;
+        bool arbol;
+        const char* campoDevuelto;
+        const char* texto;
+    } casos[] = {
+        {"VT_PROVEEDORES", false, "CODIGO", "  7 "},  // suppliers keep the stored code
+        {"V_MA_ARTICULOS", false, "IDARTICULO", "7"}, {"V_TA_RUBROS", false, "IDRUBRO", "7"},
+        {"V_TA_FAMILIAS", true, "IDFAMILIA", "7"},    {"V_TA_tipoarticulo", false, "IDtipo", "7"},
+        {"V_TA_UNIDADNEGOCIO", false, "CODIGO", "7"},
+    };
+    for (const auto& c : casos) {
+        const auto texto = ConsultarCampoTabla(QString::fromLatin1(c.tag));
+        EXPECT_EQ(texto.value_or(QStringLiteral("<nada>")), QString::fromLatin1(c.texto)) << c.tag;
+        const QString sql = c.arbol ? arbol.vistas.back().SQL : lista.vistas.back().SQL;
+        const QString campo = c.arbol ? arbol.vistas.back().CampoDevuelto : lista.vistas.back().CampoDevuelto;
+        EXPECT_EQ(campo, QString::fromLatin1(c.campoDevuelto)) << c.tag;
+        // Every statement runs on the engine and gives rows with the returned column.
+        const QStringList f = filas(sql);
+        EXPECT_FALSE(f.isEmpty() || f.contains(QStringLiteral("<error>"))) << sql.toStdString();
+        EXPECT_TRUE(sql.contains(QString::fromLatin1(c.campoDevuelto), Qt::CaseInsensitive)) << sql.toStdString();
+    }
+    EXPECT_EQ(arbol.vistas.size(), 1u);
+    EXPECT_EQ(lista.vistas.size(), 5u);
+    EXPECT_TRUE(op->mostrados.empty());
+
+    // Cancelled: nothing to write.
+    lista.responder = [](PropiedadesLista& w) { w.ValorDevuelto = QString(); };
+    EXPECT_FALSE(ConsultarCampoTabla(QStringLiteral("V_MA_ARTICULOS")).has_value());
+    EXPECT_FALSE(ConsultarCampoTabla(QStringLiteral("V_TA_UNIDADNEGOCIO")).has_value());
+}

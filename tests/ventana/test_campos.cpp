@@ -170,7 +170,7 @@ TEST_F(VentanaDePrueba, ConsultaDeTablaPorLaBarra)
     abrir();
     campo("ARTICULO_DESDE")->setFocus();
     QTest::keyClick(campo("ARTICULO_DESDE"), Qt::Key_F2);
-    ASSERT_EQ(op->mostrados.size(), 1u);  // no table lookup installed yet: the operator is told
+    ASSERT_EQ(op->mostrados.size(), 1u);  // no lookup window registered: the operator is told
     EXPECT_TRUE(campo("ARTICULO_DESDE")->text().isEmpty());
 
     QStringList pedidas;

@@ -1,5 +1,6 @@
 // The report window: its controls, their layout, and the events that are not field entry.
 #include "report/ventana/frmRp_Orvessa.h"
+#include "lookup/ConsultaCampo.h"
 
 #include "platform/DestinoReporte.h"
 #include "platform/Operador.h"
@@ -80,6 +81,7 @@ frmRp_Orvessa::frmRp_Orvessa(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmRp_Orvessa"));
     setWindowTitle(QStringLiteral("Reporte de Faltantes de Mercaderia"));
     lectorCfg_ = [](const QString& clave) { return startup::Cfg(clave); };
+    consulta_ = [](const QString& tag, int) { return lookup::ConsultarCampoTabla(tag); };
     construir();
     conectar();
     ordenTabulacion();
