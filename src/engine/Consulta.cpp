@@ -108,6 +108,12 @@ ConsultaInforme armarConsulta(const Layout& layout, const f::Formulas& formulas,
 
     // Tables of the data source, spelled as the layout declares them.
     QHash<QString, QString> tablas;
+    QStringList nombres{layout.vista};
+    for (const Enlace& e : layout.enlaces)
+        nombres << e.tabla << e.izquierda.mid(1, e.izquierda.size() - 2) << e.derecha.mid(1, e.derecha.size() - 2);
+    for (const QString& t : nombres)
+        for (const QString& parte : t.split(QLatin1Char('.')))
+            if (!esIdentificadorSql(parte.trimmed())) fallo(QStringLiteral("\"%1\" no es un nombre de tabla o campo válido").arg(t.left(80)));
     tablas.insert(layout.vista.toLower(), layout.vista);
     for (const Enlace& e : layout.enlaces) tablas.insert(e.tabla.toLower(), e.tabla);
 
@@ -173,6 +179,9 @@ ConsultaInforme armarConsulta(const Layout& layout, const f::Formulas& formulas,
     // Select list: every field once, each of a table of the data source.
     QHash<QString, int> indice;
     for (const auto& c : leidos) {
+        // Names only reach the statement text: anything else is refused, whoever wrote it.
+        if (!esIdentificadorSql(c.campo) || (!c.tabla.isEmpty() && !esIdentificadorSql(c.tabla)))
+            fallo(QStringLiteral("{%1.%2} no es un nombre de campo válido").arg(c.tabla.left(80), c.campo.left(80)));
         if (!tablas.contains(c.tabla.toLower()))
             fallo(QStringLiteral("The field {%1.%2} is not in the report's data source (%3)").arg(c.tabla, c.campo, layout.vista));
         const QString k = clave(c.tabla, c.campo);

@@ -8,8 +8,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
-#include <QSaveFile>
+#include <QPrinterInfo>
+#include <cerrno>
 #include <xlsxwriter.h>
 
 namespace rp::engine {
@@ -20,22 +22,26 @@ const QString kFuente = QStringLiteral("MotorReporte");
 
 [[noreturn]] void fallo(const QString& mensaje) { throw db::ErrorSistema(db::num::FalloGeneral, mensaje, kFuente); }
 
+enum class Pintado { Hecho, Detenido, Fallo };
+
 // Paints every page on a paged device; newPage is the device's own.
 template <typename Dispositivo>
-bool pintarPaginas(const Documento& documento, Dispositivo& dispositivo, const ProgresoPaginas& progreso) {
+Pintado pintarPaginas(const Documento& documento, Dispositivo& dispositivo, const ProgresoPaginas& progreso) {
     QPainter painter;
-    if (!painter.begin(&dispositivo)) return false;
+    if (!painter.begin(&dispositivo)) return Pintado::Fallo;
     const int total = documento.paginas();
     for (int i = 0; i < total; ++i) {
-        if (i > 0) dispositivo.newPage();
+        if (i > 0 && !dispositivo.newPage()) {
+            painter.end();
+            return Pintado::Fallo;
+        }
         documento.paintPage(i, painter);
         if (progreso && !progreso(i + 1, total)) {
             painter.end();
-            return false;
+            return Pintado::Detenido;
         }
     }
-    painter.end();
-    return true;
+    return painter.end() ? Pintado::Hecho : Pintado::Fallo;
 }
 
 QPageLayout paginaDe(const Documento& d) {
@@ -45,41 +51,83 @@ QPageLayout paginaDe(const Documento& d) {
 }  // namespace
 
 bool escribirPdf(const Documento& documento, const QString& archivo, const QString& titulo, const ProgresoPaginas& progreso) {
-    QSaveFile salida(archivo);
-    if (!salida.open(QIODevice::WriteOnly))
-        fallo(QStringLiteral("Cannot write the file %1: %2").arg(archivo, salida.errorString()));
-    PdfDirecto pdf(salida, documento, titulo);
-    const int total = documento.paginas();
-    for (int i = 0; i < total; ++i) {
-        pdf.pagina(i);
-        if (progreso && !progreso(i + 1, total)) {
-            salida.cancelWriting();
-            return false;
+    ArchivoSalida salida(archivo);
+    try {
+        PdfDirecto pdf(salida.dispositivo(), documento, titulo);
+        const int total = documento.paginas();
+        for (int i = 0; i < total; ++i) {
+            pdf.pagina(i);
+            if (progreso && !progreso(i + 1, total)) return false;  // the earlier file stays
         }
+        pdf.terminar();
+    } catch (const db::ErrorSistema& e) {
+        // A write that failed says why; anything else (a font) is not about the file.
+        const QString causa = salida.dispositivo().errorString();
+        if (!causa.isEmpty() && causa != QLatin1String("Unknown error")) salida.fallar(causa);
+        throw;
     }
-    pdf.terminar();
-    if (!salida.commit()) fallo(QStringLiteral("Cannot write the file %1: %2").arg(archivo, salida.errorString()));
+    salida.confirmar();
     return true;
+}
+
+void verificarImpresora(const QString& nombre) {
+    if (nombre.trimmed().isEmpty()) {
+        if (QPrinterInfo::defaultPrinter().isNull())
+            fallo(QStringLiteral("No hay una impresora predeterminada: el informe no se imprimió."));
+        return;
+    }
+    if (QPrinterInfo::printerInfo(nombre.trimmed()).isNull())
+        fallo(QStringLiteral("La impresora \"%1\" no existe: el informe no se imprimió.").arg(nombre.trimmed()));
 }
 
 bool imprimir(const Documento& documento, QPrinter& impresora, const QString& titulo, const ProgresoPaginas& progreso) {
     impresora.setFullPage(true);
     impresora.setPageLayout(paginaDe(documento));
     impresora.setDocName(titulo);
-    if (!impresora.isValid()) fallo(QStringLiteral("The printer \"%1\" is not available").arg(impresora.printerName()));
-    const bool ok = pintarPaginas(documento, impresora, progreso);
-    if (!ok && !progreso) fallo(QStringLiteral("The printer \"%1\" refused the report").arg(impresora.printerName()));
-    return ok;
+    const QString archivo = impresora.outputFileName();
+    if (!archivo.isEmpty()) {
+        // Printing to a file: the same whole-or-untouched rule as an export.
+        ArchivoSalida salida(archivo);
+        impresora.setOutputFileName(salida.temporal());
+        const Pintado p = pintarPaginas(documento, impresora, progreso);
+        impresora.setOutputFileName(archivo);
+        if (p == Pintado::Detenido) return false;
+        if (p == Pintado::Fallo) salida.fallar(QStringLiteral("no se pudieron escribir las páginas"));
+        salida.confirmar();
+        return true;
+    }
+    verificarImpresora(impresora.printerName());
+    if (!impresora.isValid())
+        fallo(QStringLiteral("La impresora \"%1\" no está disponible: el informe no se imprimió.").arg(impresora.printerName()));
+    const Pintado p = pintarPaginas(documento, impresora, progreso);
+    if (p == Pintado::Fallo)
+        fallo(QStringLiteral("La impresora \"%1\" rechazó el informe: no se imprimió.").arg(impresora.printerName()));
+    return p == Pintado::Hecho;
 }
+
+EscritorFilas::EscritorFilas(const QString& archivo) : salida_(std::make_unique<ArchivoSalida>(archivo)) {}
+
+// Whatever was not closed is dropped: the temporary file goes, the earlier file stays.
+EscritorFilas::~EscritorFilas() = default;
+
+void EscritorFilas::cerrar() {
+    try {
+        terminar();
+    } catch (...) {
+        salida_->descartar();
+        throw;
+    }
+    salida_->confirmar();
+}
+
+void EscritorFilas::descartar() { salida_->descartar(); }
 
 namespace {
 
 class EscritorCsv : public EscritorFilas {
 public:
-    EscritorCsv(const QString& archivo, const std::vector<ColumnaExportacion>& columnas) : archivo_(archivo), columnas_(columnas) {
-        if (!archivo_.open(QIODevice::WriteOnly))
-            fallo(QStringLiteral("Cannot write the file %1: %2").arg(archivo, archivo_.errorString()));
-        archivo_.write("\xEF\xBB\xBF");  // spreadsheets then read the file as UTF-8
+    EscritorCsv(const QString& archivo, const std::vector<ColumnaExportacion>& columnas) : EscritorFilas(archivo), columnas_(columnas) {
+        salida().dispositivo().write("\xEF\xBB\xBF");  // spreadsheets then read the file as UTF-8
         QStringList titulos;
         for (const auto& c : columnas) titulos << c.titulo;
         escribir(titulos);
@@ -90,10 +138,9 @@ public:
         for (size_t i = 0; i < valores.size(); ++i) t << formatear(valores[i], i < columnas_.size() ? columnas_[i].formato : QString());
         escribir(t);
     }
-    void cerrar() override {
-        if (!archivo_.commit()) fallo(QStringLiteral("Cannot write the file %1: %2").arg(archivo_.fileName(), archivo_.errorString()));
-    }
-    void descartar() override { archivo_.cancelWriting(); }
+
+protected:
+    void terminar() override {}
 
 private:
     void escribir(const QStringList& campos) {
@@ -110,18 +157,23 @@ private:
             }
         }
         linea_ += QLatin1String("\r\n");
-        archivo_.write(linea_.toUtf8());
+        // A full disk stops the run at once instead of after every remaining row.
+        if (salida().dispositivo().write(linea_.toUtf8()) < 0) salida().fallar(salida().dispositivo().errorString());
     }
-    QSaveFile archivo_;
     std::vector<ColumnaExportacion> columnas_;
     QString linea_;
 };
 
 class EscritorXlsx : public EscritorFilas {
 public:
-    EscritorXlsx(const QString& archivo, const std::vector<ColumnaExportacion>& columnas) : archivo_(archivo), columnas_(columnas) {
-        libro_ = workbook_new(QFile::encodeName(archivo).constData());
-        if (!libro_) fallo(QStringLiteral("Cannot write the file %1").arg(archivo));
+    EscritorXlsx(const QString& archivo, const std::vector<ColumnaExportacion>& columnas) : EscritorFilas(archivo), columnas_(columnas) {
+        // Constant memory: each row goes to a temporary file as soon as the next one starts.
+        QByteArray carpeta = QFile::encodeName(QFileInfo(archivo).absolutePath());
+        lxw_workbook_options opciones{};
+        opciones.constant_memory = LXW_TRUE;
+        opciones.tmpdir = carpeta.data();
+        libro_ = workbook_new_opt(QFile::encodeName(salida().temporal()).constData(), &opciones);
+        if (!libro_) salida().fallar(QStringLiteral("no se pudo preparar el libro"));
         hoja_ = workbook_add_worksheet(libro_, "Reporte");
         negrita_ = workbook_add_format(libro_);
         format_set_bold(negrita_);
@@ -139,11 +191,12 @@ public:
         }
     }
     ~EscritorXlsx() override {
-        if (libro_) workbook_close(libro_);
+        if (libro_) lxw_workbook_free(libro_);  // not closed: nothing is written
     }
     void fila(const std::vector<QVariant>& valores) override {
         ++fila_;
-        if (fila_ >= LXW_ROW_MAX) fallo(QStringLiteral("Too many rows for a spreadsheet: %1").arg(archivo_));
+        if (fila_ >= LXW_ROW_MAX)
+            salida().fallar(QStringLiteral("el informe tiene más filas de las que admite una hoja de cálculo (%1)").arg(LXW_ROW_MAX - 1));
         for (size_t c = 0; c < valores.size(); ++c) {
             const QVariant& v = valores[c];
             const lxw_col_t col = lxw_col_t(c);
@@ -169,21 +222,19 @@ public:
             }
         }
     }
-    void cerrar() override {
+
+protected:
+    void terminar() override {
         lxw_workbook* l = libro_;
         libro_ = nullptr;
+        errno = 0;
         const lxw_error e = workbook_close(l);
+        const int causa = errno;
         if (e != LXW_NO_ERROR)
-            fallo(QStringLiteral("Cannot write the file %1: %2").arg(archivo_, QString::fromUtf8(lxw_strerror(e))));
-    }
-    void descartar() override {
-        if (libro_) workbook_close(libro_);
-        libro_ = nullptr;
-        QFile::remove(archivo_);
+            salida().fallar(causa ? causaError(causa) : QString::fromUtf8(lxw_strerror(e)));
     }
 
 private:
-    QString archivo_;
     std::vector<ColumnaExportacion> columnas_;
     lxw_workbook* libro_ = nullptr;
     lxw_worksheet* hoja_ = nullptr;
@@ -196,9 +247,12 @@ private:
 }  // namespace
 
 std::unique_ptr<EscritorFilas> crearEscritorFilas(const QString& archivo, const std::vector<ColumnaExportacion>& columnas) {
-    if (archivo.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) return std::make_unique<EscritorCsv>(archivo, columnas);
-    if (archivo.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) return std::make_unique<EscritorXlsx>(archivo, columnas);
-    fallo(QStringLiteral("Unknown output kind for %1: use .pdf, .csv or .xlsx").arg(archivo));
+    switch (tipoSalidaDe(archivo).value_or(TipoSalida::Pdf)) {
+    case TipoSalida::Csv: return std::make_unique<EscritorCsv>(archivo, columnas);
+    case TipoSalida::Xlsx: return std::make_unique<EscritorXlsx>(archivo, columnas);
+    case TipoSalida::Pdf: break;
+    }
+    fallo(QStringLiteral("%1 no es un archivo de filas: use .csv o .xlsx").arg(archivo));
 }
 
 }  // namespace rp::engine

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 
 namespace rp::engine {
 
@@ -40,6 +41,20 @@ std::vector<const Seccion*> Layout::seccionesDe(TipoSeccion tipo, int grupo) con
     for (const auto& s : secciones)
         if (s.tipo == tipo && s.grupo == grupo) r.push_back(&s);
     return r;
+}
+
+bool esIdentificadorSql(QStringView nombre) {
+    if (nombre.isEmpty() || nombre.size() > 128) return false;
+    if (!nombre[0].isLetter() && nombre[0] != QLatin1Char('_')) return false;
+    return std::all_of(nombre.begin(), nombre.end(), [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); });
+}
+
+bool esReferenciaCampo(QStringView llave) {
+    if (llave.size() < 3 || llave.front() != QLatin1Char('{') || llave.back() != QLatin1Char('}')) return false;
+    const QStringView dentro = llave.mid(1, llave.size() - 2).trimmed();
+    const qsizetype punto = dentro.indexOf(QLatin1Char('.'));
+    if (punto < 0) return esIdentificadorSql(dentro);
+    return esIdentificadorSql(dentro.left(punto).trimmed()) && esIdentificadorSql(dentro.mid(punto + 1).trimmed());
 }
 
 namespace {
@@ -117,6 +132,9 @@ private:
             return;
         }
         if (nombre == QLatin1String("grupo")) {
+            // The engine keeps per-group state for each row: a bound keeps that work small.
+            if (int(l.grupos.size()) >= kGruposMaximos)
+                fallo(columnaDe(t), QStringLiteral("demasiados grupos (a lo sumo %1)").arg(kGruposMaximos));
             bloque_ = nombre;
             l.grupos.push_back(Grupo{});
             return;
@@ -210,6 +228,7 @@ private:
 
     void propiedadCruda(Layout& l) {
         auto [clave, valor] = claveValorCrudo();
+        exigirCamposFormula(valor, columnaValor());
         if (l.formula(clave)) fallo(columnaDe(clave), QStringLiteral("formula \"%1\" declared twice").arg(clave));
         l.formulas.push_back({clave, valor});
     }
@@ -218,7 +237,61 @@ private:
         bool ok = false;
         const double v = t.texto.toDouble(&ok);
         if (!ok || t.tipo != Token::Palabra) fallo(t.columna, QStringLiteral("expected a number, found \"%1\"").arg(t.texto));
+        if (!std::isfinite(v)) fallo(t.columna, QStringLiteral("número no válido \"%1\"").arg(t.texto));
         return v;
+    }
+
+    // A number within [minimo, maximo]; "que" names it in the message.
+    double numeroEntre(const Token& t, double minimo, double maximo, const QString& que) const {
+        const double v = numero(t);
+        if (v < minimo || v > maximo)
+            fallo(t.columna, QStringLiteral("%1 fuera de rango (de %2 a %3): \"%4\"").arg(que).arg(minimo).arg(maximo).arg(t.texto));
+        return v;
+    }
+
+    // A field reference of the layout: names only, so that nothing but a column reaches the SQL.
+    void exigirCampo(const Token& t, bool conTabla = false) const {
+        const bool ok = esReferenciaCampo(t.texto) && (!conTabla || t.texto.contains(QLatin1Char('.')));
+        if (!ok)
+            fallo(t.columna, QStringLiteral("referencia de campo no válida %1: se espera {Tabla.Columna} con nombres de letras, "
+                                            "dígitos y \"_\"").arg(t.texto.left(80)));
+    }
+
+    // The field references inside a formula text that starts at column `columna` of the line.
+    void exigirCamposFormula(const QString& texto, int columna) const {
+        QChar comilla;
+        for (qsizetype i = 0; i < texto.size(); ++i) {
+            const QChar c = texto[i];
+            if (!comilla.isNull()) {
+                if (c == comilla) {
+                    if (i + 1 < texto.size() && texto[i + 1] == comilla) ++i;
+                    else comilla = QChar();
+                }
+                continue;
+            }
+            if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+                comilla = c;
+            } else if (c == QLatin1Char('{')) {
+                const qsizetype fin = texto.indexOf(QLatin1Char('}'), i);
+                if (fin < 0) return;  // the formula parser reports it
+                const QString llave = texto.mid(i, fin - i + 1);
+                if (!llave.mid(1).trimmed().startsWith(QLatin1Char('@')))
+                    exigirCampo(Token{Token::Llave, llave, columna + int(i)});
+                i = fin;
+            }
+        }
+    }
+
+    // Column (from 1) where the raw value after "=" starts on the current line.
+    int columnaValor() const {
+        int i = int(actual_.indexOf(QLatin1Char('='))) + 1;
+        while (i < actual_.size() && actual_[i].isSpace()) ++i;
+        return i + 1;
+    }
+
+    void exigirTabla(const Token& t) const {
+        if (!esIdentificadorSql(t.texto))
+            fallo(t.columna, QStringLiteral("nombre de tabla no válido \"%1\": se esperan letras, dígitos y \"_\"").arg(t.texto.left(80)));
     }
 
     int indiceFuente(const Layout& l, const Token& t) const {
@@ -235,6 +308,7 @@ private:
             (enGrupo && (cruda == QLatin1String("por") || cruda == QLatin1String("mostrar_si")))) {
             const QString valor = claveValorCrudo().second;
             if (valor.isEmpty()) fallo(columnaDe(actual_.trimmed()), QStringLiteral("\"%1\" needs a formula").arg(cruda));
+            exigirCamposFormula(valor, columnaValor());
             if (!enGrupo) l.filtro = valor;
             else if (cruda == QLatin1String("por")) l.grupos.back().expresion = valor;
             else l.grupos.back().condicion = valor;
@@ -280,7 +354,9 @@ private:
             }
             if (clave == QLatin1String("margenes")) {
                 exigir(4);
-                l.margenes = QMarginsF(numero(v[0]), numero(v[1]), numero(v[2]), numero(v[3]));
+                double m[4];
+                for (int i = 0; i < 4; ++i) m[i] = numeroEntre(v[size_t(i)], 0, kCoordenadaMaxima, QStringLiteral("margen"));
+                l.margenes = QMarginsF(m[0], m[1], m[2], m[3]);
                 return;
             }
         } else if (bloque_ == QLatin1String("fuentes")) {
@@ -303,6 +379,7 @@ private:
         } else if (bloque_ == QLatin1String("datos")) {
             if (clave == QLatin1String("vista")) {
                 exigir(1);
+                exigirTabla(v[0]);
                 l.vista = v[0].texto;
                 return;
             }
@@ -310,6 +387,9 @@ private:
                 if (v.size() != 4 || v[0].tipo != Token::Palabra || v[1].tipo != Token::Llave || v[2].tipo != Token::Igual ||
                     v[3].tipo != Token::Llave)
                     fallo(tk[1].columna + 1, QStringLiteral("expected \"enlace = TABLE {A.col} = {TABLE.col}\""));
+                exigirTabla(v[0]);
+                exigirCampo(v[1], true);
+                exigirCampo(v[3], true);
                 l.enlaces.push_back({v[0].texto, v[1].texto, v[3].texto});
                 return;
             }
@@ -324,6 +404,7 @@ private:
                     if (!c.startsWith(QLatin1Char('+')) && !c.startsWith(QLatin1Char('-'))) c.prepend(QLatin1Char('+'));
                     if (c.size() < 4 || c[1] != QLatin1Char('{') || !c.endsWith(QLatin1Char('}')))
                         fallo(columnaDe(parte), QStringLiteral("expected sort fields such as +{T.C} -{T.D}"));
+                    exigirCampo(Token{Token::Llave, c.mid(1), columnaDe(parte)});
                     l.orden << c;
                 }
                 return;
@@ -373,7 +454,10 @@ private:
     QString operandoValor(const Layout& l, const Token& o) const {
         QString nombre;
         if (o.tipo == Token::Llave && o.texto.startsWith(QLatin1String("{@"))) nombre = o.texto.mid(2, o.texto.size() - 3);
-        else if (o.tipo == Token::Llave) return o.texto;
+        else if (o.tipo == Token::Llave) {
+            exigirCampo(o);
+            return o.texto;
+        }
         else if (o.tipo == Token::Palabra && o.texto.startsWith(QLatin1Char('@')) && o.texto.size() > 1) nombre = o.texto.mid(1);
         else fallo(o.columna, QStringLiteral("expected {Table.Column} or @Formula"));
         if (!l.formula(nombre) && !esTotal(l, nombre))
@@ -398,6 +482,7 @@ private:
             if (clave == QLatin1String("alto")) {
                 s.alto = numero(tk[2]);
                 if (s.alto < 0) fallo(tk[2].columna, QStringLiteral("height cannot be negative"));
+                s.alto = numeroEntre(tk[2], 0, kCoordenadaMaxima, QStringLiteral("alto"));
                 return;
             }
             if (clave == QLatin1String("nueva_pagina_despues")) {
@@ -416,7 +501,13 @@ private:
         e.tipo = *it;
         e.linea = n_ + 1;
         if (tk.size() < 5) fallo(tk[0].columna, QStringLiteral("\"%1\" needs four numbers: x y width height").arg(tk[0].texto));
-        const double a = numero(tk[1]), b = numero(tk[2]), c = numero(tk[3]), d = numero(tk[4]);
+        // Positions may start left of or above the section; sizes are never negative (lines have ends).
+        const bool esLinea = e.tipo == TipoElemento::Linea;
+        const QString posicion = QStringLiteral("posición"), tamano = QStringLiteral("tamaño");
+        const double a = numeroEntre(tk[1], -kCoordenadaMaxima, kCoordenadaMaxima, posicion),
+                     b = numeroEntre(tk[2], -kCoordenadaMaxima, kCoordenadaMaxima, posicion),
+                     c = numeroEntre(tk[3], esLinea ? -kCoordenadaMaxima : 0, kCoordenadaMaxima, esLinea ? posicion : tamano),
+                     d = numeroEntre(tk[4], esLinea ? -kCoordenadaMaxima : 0, kCoordenadaMaxima, esLinea ? posicion : tamano);
         e.rect = e.tipo == TipoElemento::Linea ? QRectF(QPointF(a, b), QPointF(c, d)) : QRectF(a, b, c, d);
         size_t i = 5;
         if (e.tipo == TipoElemento::Resumen) {
@@ -437,6 +528,7 @@ private:
                 break;
             case TipoElemento::Campo:
                 if (o.tipo != Token::Llave) fallo(o.columna, QStringLiteral("field items take a {Table.Column}"));
+                exigirCampo(o);
                 e.expresion = o.texto;
                 break;
             default:
@@ -457,7 +549,7 @@ private:
                 else if (a2 == QLatin1String("derecha")) e.alineacion = Qt::AlignRight;
                 else fallo(val.columna, QStringLiteral("alignment is izquierda, centro or derecha"));
             } else if (op == QLatin1String("formato")) e.formato = val.texto;
-            else if (op == QLatin1String("grosor")) e.grosor = numero(val);
+            else if (op == QLatin1String("grosor")) e.grosor = numeroEntre(val, 0, kGrosorMaximo, QStringLiteral("grosor"));
             else if (op == QLatin1String("color") || op == QLatin1String("relleno")) {
                 const QColor col(val.texto);
                 if (!col.isValid()) fallo(val.columna, QStringLiteral("invalid colour \"%1\"").arg(val.texto));

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <stdexcept>
 #include <vector>
 
@@ -118,6 +119,17 @@ struct Layout {
     // Sections of a kind (and group level for group sections), in file order.
     std::vector<const Seccion*> seccionesDe(TipoSeccion tipo, int grupo = 0) const;
 };
+
+// A table or column name as the layouts may spell it: a letter or "_", then letters, digits or
+// "_", at most 128 characters. Only such names ever reach the statement text.
+bool esIdentificadorSql(QStringView nombre);
+// "{Table.Column}" or "{Column}" with names as above (spaces inside the braces allowed).
+bool esReferenciaCampo(QStringView llave);
+
+// Limits of what a layout may declare (millimetres for lengths).
+inline constexpr double kCoordenadaMaxima = 2000;  // positions within a section and margins
+inline constexpr double kGrosorMaximo = 50;
+inline constexpr int kGruposMaximos = 50;
 
 // Reads a layout. Throws ErrorLayout.
 Layout leerLayout(const QString& archivo);

@@ -172,9 +172,10 @@ bool MotorReporte::producirArchivo(const QString& archivo, db::Backend& backend)
 
 bool MotorReporte::producirArchivoCon(const QString& archivo, db::Backend* backend) {
     const QString ruta = rutaLocal(archivo.trimmed());
-    const bool pdf = ruta.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
-    if (!pdf && !ruta.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) && !ruta.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        fallo(db::num::FalloGeneral, QStringLiteral("Unknown output kind for \"%1\": use .pdf, .csv or .xlsx").arg(archivo));
+    const auto tipo = tipoSalidaDe(ruta);
+    if (!tipo)
+        fallo(db::num::FalloGeneral, QStringLiteral("El archivo \"%1\" debe terminar en %2").arg(archivo, extensionesSalida()));
+    const bool pdf = !descripcion(*tipo).porFilas;
     auto ejecucion = crear(backend, pdf);
     const std::atomic<bool>* cancelar = opciones_.cancelar;
     if (pdf) {
@@ -183,19 +184,10 @@ bool MotorReporte::producirArchivoCon(const QString& archivo, db::Backend* backe
             return !(cancelar && cancelar->load());
         });
     }
+    // A run that stops or fails leaves the writer unclosed, which leaves the earlier file.
     auto escritor = crearEscritorFilas(ruta, ejecucion->columnasExportacion());
     ejecucion->setReceptorFilas([&escritor](const std::vector<QVariant>& v) { escritor->fila(v); });
-    bool completa = false;
-    try {
-        completa = ejecucion->completar();
-    } catch (...) {
-        escritor->descartar();
-        throw;
-    }
-    if (!completa) {
-        escritor->descartar();
-        return false;
-    }
+    if (!ejecucion->completar()) return false;
     escritor->cerrar();
     return true;
 }
@@ -219,6 +211,8 @@ void MotorReporte::producir() {
     }
     if (destino.Destino == destino.ValorImpresora) {
         QPrinter impresora(QPrinter::HighResolution);
+        // Checked before the run: a missing printer must not pass for a printed report.
+        if (!(destino.MostrarDialogoImpresora && gPresentador)) verificarImpresora(destino.Texto);
         if (!destino.Texto.trimmed().isEmpty()) impresora.setPrinterName(destino.Texto.trimmed());
         impresora.setCopyCount(std::max(1, int(destino.Numero)));
         if (destino.MostrarDialogoImpresora && gPresentador && !gPresentador->elegirImpresora(impresora)) return;

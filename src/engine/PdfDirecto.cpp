@@ -148,8 +148,12 @@ const Cara& caraDe(const Fuente& fuente) {
     return *c;
 }
 
-// Numbers written short: at most two decimals, no trailing zeros.
+// Numbers written short: at most two decimals, no trailing zeros. Readers take reals within
+// +-32767 (the layout reader keeps positions far inside); anything else, NaN too, is held there.
 void numero(QByteArray& b, double v) {
+    constexpr double kLimite = 32767;
+    if (!(v >= -kLimite)) v = std::isnan(v) ? 0 : -kLimite;
+    if (v > kLimite) v = kLimite;
     long long c = std::llround(v * 100);
     if (c < 0) {
         b.append('-');
@@ -199,7 +203,7 @@ struct PdfDirecto::Impl {
         return int(desplazamientos.size() - 1);
     }
     void escribir(const QByteArray& b) {
-        if (salida.write(b) != b.size()) fallo(QStringLiteral("Cannot write the PDF: %1").arg(salida.errorString()));
+        if (salida.write(b) != b.size()) fallo(QStringLiteral("No se pudo escribir el PDF: %1").arg(salida.errorString()));
         posicion += b.size();
     }
     void abrir(int obj) {

@@ -1,6 +1,7 @@
 // Batch runs: the command line sets every filter, option and unit of the window and the output.
 #include "report/Lote.h"
 
+#include "engine/ExportarArchivo.h"
 #include "platform/DestinoReporte.h"
 #include "platform/Utiles.h"
 #include "report/CargarUnidades.h"
@@ -44,7 +45,6 @@ const QStringList kGrupos{QStringLiteral("rubro"), QStringLiteral("marca"), QStr
 const QStringList kOrdenes{QStringLiteral("fecha"), QStringLiteral("numero"), QStringLiteral("unegocio")};
 const QStringList kEstados{QStringLiteral("pendientes"), QStringLiteral("finalizados"), QStringLiteral("anulados"),
                            QStringLiteral("preparados")};
-const QStringList kSalidas{QStringLiteral("pdf"), QStringLiteral("csv"), QStringLiteral("xlsx")};
 
 struct Opciones {
     QCommandLineParser p;
@@ -77,7 +77,7 @@ struct Opciones {
         agregar({QStringLiteral("unidades"),
                      QStringLiteral("Unidades de negocio origen, codigos separados por comas, o \"todas\"."),
                      QStringLiteral("codigos")});
-        agregar({QStringLiteral("salida"), QStringLiteral("Archivo de salida: .pdf, .csv o .xlsx."),
+        agregar({QStringLiteral("salida"), QStringLiteral("Archivo de salida: %1.").arg(engine::extensionesSalida()),
                      QStringLiteral("archivo")});
         agregar({QStringLiteral("impresora"), QStringLiteral("Imprimir en la impresora predeterminada.")});
         agregar({QStringLiteral("nombre-impresora"), QStringLiteral("Imprimir en esta impresora."),
@@ -146,8 +146,8 @@ QString leerOpciones(const QCommandLineParser& p, OrdenLote& o)
     }
     if (p.isSet(QStringLiteral("salida"))) {
         o.archivoSalida = p.value(QStringLiteral("salida"));
-        if (!kSalidas.contains(QFileInfo(o.archivoSalida).suffix().toLower()))
-            return QStringLiteral("--salida: el archivo debe terminar en .pdf, .csv o .xlsx");
+        if (!engine::tipoSalidaDe(o.archivoSalida))
+            return QStringLiteral("--salida: el archivo debe terminar en %1").arg(engine::extensionesSalida());
     }
     o.impresora = p.isSet(QStringLiteral("impresora")) || p.isSet(QStringLiteral("nombre-impresora"));
     o.nombreImpresora = p.value(QStringLiteral("nombre-impresora"));

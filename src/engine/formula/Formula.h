@@ -163,7 +163,8 @@ public:
     QStringList nombres() const;                  // in definition order, as first written
     ExpresionPtr expresion(const QString& nombre) const;  // nullptr when unknown
     QString textoDe(const QString& nombre) const;         // the text it was defined from
-    // Checks every formula: references to unknown formulas and cycles throw ErrorFormula.
+    // Checks every formula: references to unknown formulas, cycles and a formula nested (with the
+    // formulas it reads) deeper than 1000 levels throw ErrorFormula. Evaluation relies on it.
     void verificar() const;
 
 private:
@@ -173,6 +174,7 @@ private:
         ExpresionPtr expresion;
     };
     std::vector<Definida> lista_;
+    QHash<QString, std::size_t> indice_;  // lower-case name -> position in lista_
     const Definida* buscar(const QString& nombre) const;
 };
 

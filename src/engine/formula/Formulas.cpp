@@ -3,6 +3,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <optional>
+
 namespace rp::engine::formula {
 
 std::optional<Asignacion> leerAsignacion(const QString& slot, const QStringList& nombresConocidos) {
@@ -20,9 +23,8 @@ std::optional<Asignacion> leerAsignacion(const QString& slot, const QStringList&
 }
 
 const Formulas::Definida* Formulas::buscar(const QString& nombre) const {
-    for (const Definida& d : lista_)
-        if (d.nombre.compare(nombre, Qt::CaseInsensitive) == 0) return &d;
-    return nullptr;
+    const auto it = indice_.constFind(nombre.toLower());
+    return it == indice_.cend() ? nullptr : &lista_[*it];
 }
 
 void Formulas::definir(const QString& nombre, const QString& texto) {
@@ -32,13 +34,12 @@ void Formulas::definir(const QString& nombre, const QString& texto) {
     } catch (const ErrorFormula& x) {
         throw ErrorFormula(QStringLiteral("Fórmula %1: %2").arg(nombre, x.mensaje()), x.posicion(), x.fragmento());
     }
-    for (Definida& d : lista_) {
-        if (d.nombre.compare(nombre, Qt::CaseInsensitive) == 0) {
-            d.texto = texto;
-            d.expresion = std::move(e);
-            return;
-        }
+    if (const auto it = indice_.constFind(nombre.toLower()); it != indice_.cend()) {
+        lista_[*it].texto = texto;
+        lista_[*it].expresion = std::move(e);
+        return;
     }
+    indice_.insert(nombre.toLower(), lista_.size());
     lista_.push_back({nombre, texto, std::move(e)});
 }
 
@@ -72,28 +73,64 @@ QString Formulas::textoDe(const QString& nombre) const {
 }
 
 void Formulas::verificar() const {
-    // Depth-first walk; a name met again while still open closes a cycle.
-    enum Estado { Nueva, Abierta, Lista };
-    QHash<QString, Estado> estado;
-    QStringList camino;
-    std::function<void(const QString&)> visitar = [&](const QString& nombre) {
-        const QString clave = nombre.toLower();
-        if (estado.value(clave, Nueva) == Lista) return;
-        if (estado.value(clave, Nueva) == Abierta)
-            throw ErrorFormula(QStringLiteral("Referencia circular entre fórmulas: %1 -> %2").arg(camino.join(QStringLiteral(" -> ")), nombre));
-        const Definida* d = buscar(nombre);
-        if (!d) throw ErrorFormula(QStringLiteral("Fórmula desconocida \"%1\"").arg(nombre));
-        estado[clave] = Abierta;
-        camino << d->nombre;
-        recorrerFormulas(*d->expresion, [&](const QString& ref) {
-            if (!buscar(ref))
-                throw ErrorFormula(QStringLiteral("Fórmula desconocida \"%1\" en la fórmula %2").arg(ref, d->nombre));
-            visitar(ref);
-        });
-        camino.removeLast();
-        estado[clave] = Lista;
+    // Iterative walks only: the chain of formulas is as long as the input makes it.
+    const std::size_t n = lista_.size();
+    auto indice = [&](const QString& nombre) -> std::optional<std::size_t> {
+        const auto it = indice_.constFind(nombre.toLower());
+        return it == indice_.cend() ? std::nullopt : std::optional<std::size_t>(*it);
     };
-    for (const Definida& d : lista_) visitar(d.nombre);
+    // Each formula's own nesting and the formulas it reads.
+    std::vector<int> propia(n, 0);
+    std::vector<std::vector<std::size_t>> lee(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::vector<std::pair<const Expresion*, int>> pila{{lista_[i].expresion.get(), 1}};
+        while (!pila.empty()) {
+            const auto [e, p] = pila.back();
+            pila.pop_back();
+            propia[i] = std::max(propia[i], p);
+            if (e->tipo() == Expresion::Tipo::Formula) {
+                const auto j = indice(e->nombre());
+                if (!j) throw ErrorFormula(QStringLiteral("Fórmula desconocida \"%1\" en la fórmula %2").arg(e->nombre(), lista_[i].nombre));
+                lee[i].push_back(*j);
+            }
+            for (auto h = e->hijos().rbegin(); h != e->hijos().rend(); ++h) pila.push_back({h->get(), p + 1});
+        }
+    }
+    // Depth-first over the references; a formula met again while still open closes a cycle.
+    enum Estado { Nueva, Abierta, Lista };
+    std::vector<Estado> estado(n, Nueva);
+    std::vector<int> total(n, 0);  // nesting of the formula with everything it reads
+    for (std::size_t raiz = 0; raiz < n; ++raiz) {
+        if (estado[raiz] != Nueva) continue;
+        std::vector<std::pair<std::size_t, std::size_t>> pila{{raiz, 0}};  // formula, next reference
+        estado[raiz] = Abierta;
+        while (!pila.empty()) {
+            auto& [i, k] = pila.back();
+            if (k < lee[i].size()) {
+                const std::size_t j = lee[i][k++];
+                if (estado[j] == Abierta) {
+                    QStringList camino;
+                    for (const auto& [x, unused] : pila) camino << lista_[x].nombre;
+                    throw ErrorFormula(QStringLiteral("Referencia circular entre fórmulas: %1 -> %2").arg(camino.join(QStringLiteral(" -> ")), lista_[j].nombre));
+                }
+                if (estado[j] == Nueva) {
+                    estado[j] = Abierta;
+                    pila.push_back({j, 0});
+                }
+                continue;
+            }
+            int leidas = 0;
+            for (std::size_t j : lee[i]) leidas = std::max(leidas, total[j]);
+            total[i] = propia[i] + leidas;
+            if (total[i] > interno::kProfundidadCadena)
+                throw ErrorFormula(QStringLiteral("La fórmula %1 y las que lee anidan %2 niveles: a lo sumo %3")
+                                       .arg(lista_[i].nombre)
+                                       .arg(total[i])
+                                       .arg(interno::kProfundidadCadena));
+            estado[i] = Lista;
+            pila.pop_back();
+        }
+    }
 }
 
 EntornoFila::EntornoFila(const Formulas& formulas, LectorCampo lector) : formulas_(formulas), lector_(std::move(lector)) {}

@@ -9,6 +9,8 @@ namespace rp::engine::formula::interno {
 
 // Deepest tree the parser builds; keeps evaluation and rewrites far from the stack's end.
 inline constexpr int kProfundidadMaxima = 400;
+// Nesting of a named formula together with the formulas it reads, checked before any evaluation.
+inline constexpr int kProfundidadCadena = 1000;
 
 // Functions of the language with their argument counts. A function node keeps its Fn in valor(),
 // so evaluation dispatches without comparing names.

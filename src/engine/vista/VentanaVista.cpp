@@ -416,28 +416,24 @@ bool VentanaVista::porPaginas(const QString& rotulo, const std::function<bool(co
 
 bool VentanaVista::exportarA(const QString& archivo) {
     if (!listaParaSalida()) return false;
-    const QString final = QFileInfo(archivo).suffix().toLower();
+    const auto tipo = tipoSalidaDe(archivo);
     try {
-        if (final == QLatin1String("pdf"))
+        if (tipo && !descripcion(*tipo).porFilas)
             return porPaginas(tr("Exportando..."), [&](const ProgresoPaginas& p) { return escribirPdf(*documento_, archivo, titulo_, p); },
                               tr("No se pudo exportar el informe a %1.").arg(archivo));
-        if (final == QLatin1String("csv") || final == QLatin1String("xlsx")) {
+        if (tipo) {
             if (!filas_) {
                 avisar(tr("Este informe no tiene filas de detalle para exportar como tabla."));
                 return false;
             }
             CursorEspera espera;
+            // Not closed (a failure) means the earlier file stays as it was.
             auto escritor = crearEscritorFilas(archivo, columnas_);
-            try {
-                filas_->volcar(*escritor);
-                escritor->cerrar();
-            } catch (...) {
-                escritor->descartar();
-                throw;
-            }
+            filas_->volcar(*escritor);
+            escritor->cerrar();
             return true;
         }
-        avisar(tr("Elija un archivo .pdf, .csv o .xlsx."));
+        avisar(tr("Elija un archivo %1.").arg(extensionesSalida()));
     } catch (const db::ErrorSistema& e) {
         avisar(tr("No se pudo exportar el informe.\n\n%1").arg(e.descripcion()));
     }
@@ -454,15 +450,15 @@ void VentanaVista::imprimirConDialogo() {
 
 void VentanaVista::exportarConDialogo() {
     if (!listaParaSalida()) return;
-    const QString pdf = tr("Documento PDF (*.pdf)"), csv = tr("Texto separado por punto y coma (*.csv)"),
-                  xlsx = tr("Libro de Excel (*.xlsx)");
-    QString filtro = pdf;
-    QString archivo = QFileDialog::getSaveFileName(this, tr("Exportar informe"), titulo_ + QStringLiteral(".pdf"),
-                                                   QStringList{pdf, csv, xlsx}.join(QStringLiteral(";;")), &filtro);
+    QStringList filtros;
+    for (const auto& t : tiposSalida()) filtros << tr(t.filtro);
+    QString filtro = filtros.first();
+    QString archivo = QFileDialog::getSaveFileName(this, tr("Exportar informe"),
+                                                   titulo_ + QLatin1Char('.') + QLatin1String(tiposSalida().front().extension),
+                                                   filtros.join(QStringLiteral(";;")), &filtro);
     if (archivo.isEmpty()) return;
-    const QString final = QFileInfo(archivo).suffix().toLower();
-    if (final != QLatin1String("pdf") && final != QLatin1String("csv") && final != QLatin1String("xlsx"))
-        archivo += filtro == csv ? QStringLiteral(".csv") : filtro == xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".pdf");
+    if (!tipoSalidaDe(archivo))
+        archivo += QLatin1Char('.') + QLatin1String(tiposSalida()[size_t(std::max<qsizetype>(0, filtros.indexOf(filtro)))].extension);
     if (exportarA(archivo)) statusBar()->showMessage(tr("Exportado a %1").arg(archivo), 8000);
 }
 
