@@ -6,6 +6,7 @@
 #include "engine/MotorReporte.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -38,7 +39,8 @@ void configurar(MotorReporte& m, const QString& layout) {
 
 int uso() {
     std::fprintf(stderr,
-                 "bench_motor primera-pagina DB LAYOUT | pdf DB LAYOUT SALIDA | lectura DB LAYOUT | sentencia DB LAYOUT\n");
+                 "bench_motor primera-pagina DB LAYOUT | pdf DB LAYOUT SALIDA | filas DB LAYOUT SALIDA.csv|.xlsx | lectura DB LAYOUT |\n"
+                 "            sentencia DB LAYOUT\n");
     return 2;
 }
 
@@ -124,6 +126,12 @@ int main(int argc, char** argv) {
                         "ratio %.2f; peak memory %.0f MB\n",
                         total, e->documento()->paginas(), armado, total - armado, solo, static_cast<long long>(n), total / solo,
                         picoMb());
+        } else if (modo == QLatin1String("filas") && a.size() >= 5) {
+            // The rows as a table (.csv or .xlsx by the ending), as a batch run writes them.
+            t.start();
+            if (!m.producirArchivo(a[4], backend)) return 1;
+            std::printf("%s: %.1f s, %.0f MB file; peak memory %.0f MB\n", qPrintable(a[4].section(QLatin1Char('.'), -1)),
+                        t.nsecsElapsed() / 1e9, QFileInfo(a[4]).size() / 1048576.0, picoMb());
         } else if (modo == QLatin1String("sentencia")) {
             auto e = m.preparar(backend, false);
             std::printf("%s\n", qPrintable(conLiterales(e->consulta().sql, e->consulta().parametros)));

@@ -69,7 +69,7 @@ TEST_F(Motor, FailuresAreErrorsWithAClearMessage) {
         {"refused login",
          [](MotorReporte& m) { m.setConexionInforme(QStringLiteral("DSN=NOEXISTE; UID=DEMO; PWD=secreto")); }, {},
          QStringLiteral("Cannot connect to the report's data source")},
-        {"unknown output kind", [](MotorReporte&) {}, QStringLiteral("salida.doc"), QStringLiteral("Unknown output kind")},
+        {"unknown output kind", [](MotorReporte&) {}, QStringLiteral("salida.doc"), QStringLiteral("debe terminar en .pdf, .csv o .xlsx")},
         {"no layout at all", [](MotorReporte& m) { m.setArchivoInforme(QString()); }, {}, QStringLiteral("No report layout")},
     };
     for (const auto& c : casos) {

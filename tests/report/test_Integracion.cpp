@@ -10,6 +10,7 @@
 #include "startup/ModGlobal.h"
 
 #include <QFile>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -129,6 +130,33 @@ TEST_F(IntegracionTest, ConsolidatedReportRunsWithEveryOption)
         EXPECT_FALSE(filas.isEmpty()) << c.args.join(' ').toStdString();
         for (const auto& m : op->mostrados)
             ADD_FAILURE() << m.texto.toStdString();
+        op->mostrados.clear();
+    }
+}
+
+// A report sent to a printer that is not there is not done: exit 1 and a message, never a silent 0.
+TEST_F(IntegracionTest, APrinterThatIsNotThereFailsTheRun)
+{
+    const struct {
+        QStringList args;
+        const char* mensaje;
+    } casos[] = {
+        {{"--nombre-impresora", "Impresora Que No Existe"}, "La impresora \"Impresora Que No Existe\" no existe"},
+        {{"--impresora"}, "No hay una impresora predeterminada"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        if (c.args.first() == "--impresora" && !QPrinterInfo::defaultPrinter().isNull())
+            continue;  // this machine has a default printer
+        rp::engine::MotorReporte motor;
+        ControlMotor control(motor);
+        QString out, err;
+        QTextStream so(&out), se(&err);
+        EXPECT_EQ(EjecutarLote(LeerLote(c.args + QStringList{"--unidades", "1"}), control, so, se), 1);
+        QStringList textos;
+        for (const auto& m : op->mostrados)
+            textos << m.texto;
+        EXPECT_TRUE(textos.join('\n').contains(QString::fromUtf8(c.mensaje))) << textos.join('\n').toStdString();
         op->mostrados.clear();
     }
 }
