@@ -4,6 +4,8 @@
 #include "report/ventana/AplicarEstiloVentana.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -234,30 +236,38 @@ TEST_F(VentanaDePrueba, ControlesOcultosCuentanEnLaCorrida)
     EXPECT_EQ(w->estado().VistaReporte, QStringLiteral("Vt_orvessa"));
 }
 
-TEST_F(VentanaDePrueba, EstadoGuardadoEntreCorridas)
+TEST_F(VentanaDePrueba, UnInicioNuevoVuelveALosValoresInicialesYConservaElLugar)
 {
     unidades({{"1", "Casa Central"}, {"2", "Deposito"}});
     abrir();
     w->setGeometry(QRect(QPoint(30, 40), w->minimumSizeHint()));
     escribir("ARTICULO_DESDE", QStringLiteral("A1"));
+    escribir("FECHA_DESDE", QStringLiteral("01/05/2024"));
     escribir("FaltanteMayorA", QStringLiteral("15"));
     pulsar(w->OptTipo[1]);
     pulsar(w->OptGrupo[2]);
+    pulsar(w->OptTipoMayor[1]);
+    w->ChkEstado[2]->setChecked(true);
     w->LstUNeg->item(1)->setCheckState(Qt::Checked);
+    w->AccionBarra(QStringLiteral("PANTALLA"));
+    ASSERT_FALSE(motor.ajustes.isEmpty());
     w->AccionBarra(QStringLiteral("CERRAR"));
     const QRect antes = w->geometry();
 
     abrir();
     EXPECT_EQ(w->geometry(), antes);
-    EXPECT_EQ(campo("ARTICULO_DESDE")->text(), QStringLiteral("A1"));
-    EXPECT_EQ(campo("FaltanteMayorA")->text(), QStringLiteral("15"));
-    EXPECT_TRUE(w->OptTipo[1]->isChecked());
-    EXPECT_TRUE(w->OptGrupo[2]->isChecked());
-    EXPECT_EQ(w->estado().frmGrupoTag, rp::report::EstadoOrvessa::TagOptGrupo[2]);
-    EXPECT_FALSE(w->frmEstado->isEnabled());
-    EXPECT_EQ(w->LstUNeg->item(0)->checkState(), Qt::Unchecked);
-    EXPECT_EQ(w->LstUNeg->item(1)->checkState(), Qt::Checked);
-    EXPECT_TRUE(w->estado().LstUNeg[1].Marcado);
+    for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(w->txtfields[i]->text(), QString::fromLatin1(kCampos[i].texto)) << kCampos[i].nombre;
+    EXPECT_TRUE(w->OptTipo[2]->isChecked());
+    EXPECT_TRUE(w->OptGrupo[0]->isChecked());
+    EXPECT_TRUE(w->estado().frmGrupoTag.isEmpty());
+    EXPECT_TRUE(w->OptOrden[0]->isChecked());
+    EXPECT_TRUE(w->OptTipoMayor[0]->isChecked());
+    EXPECT_EQ(w->estado().ChkEstado, (std::array<bool, 4>{}));
+    EXPECT_TRUE(w->frmEstado->isEnabled());
+    for (int k = 0; k < w->LstUNeg->count(); ++k)
+        EXPECT_EQ(w->LstUNeg->item(k)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(w->CboPlantilla->currentText(), QStringLiteral("General"));
 }
 
 TEST_F(VentanaDePrueba, EstiloDeBarraSegunLaSesion)
@@ -279,27 +289,34 @@ TEST_F(VentanaDePrueba, EstiloDeBarraSegunLaSesion)
     EXPECT_TRUE(botones.first()->autoRaise());
 }
 
-TEST_F(VentanaDePrueba, EstadoGuardadoDanadoNoEstorba)
+TEST_F(VentanaDePrueba, LugarGuardadoFueraDePantallaVuelveEntero)
 {
-    {
-        QSettings s(rp::Utiles::instancia().ArchivoVentanas, QSettings::IniFormat);
-        s.setValue(QStringLiteral("Ventanas/frmRp_Orvessa"), QRect(-5000, -4000, 99999, 99999));
-        s.beginGroup(QStringLiteral("Valores/frmRp_Orvessa"));
-        s.setValue(QStringLiteral("OptTipo"), 9);
-        s.setValue(QStringLiteral("OptGrupo"), QStringLiteral("abc"));
-        s.setValue(QStringLiteral("GrupoElegido"), true);
-        s.setValue(QStringLiteral("ChkEstado"), QStringLiteral("1z"));
-        s.setValue(QStringLiteral("Campo_FECHA_DESDE"), QStringLiteral("01/05/2024 y algo mas"));
+    struct Caso {
+        const char* nombre;
+        QRect guardado;
+    };
+    const Caso casos[] = {
+        {"arriba a la izquierda", QRect(-5000, -4000, 99999, 99999)},
+        {"barra de titulo sobre el borde", QRect(20, 0, 400, 300)},
+        {"debajo de la pantalla", QRect(10, 5000, 400, 300)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(rp::Utiles::instancia().ArchivoVentanas);
+        {
+            // A file of an earlier version: the rectangle, and the last values it used to keep.
+            QSettings s(rp::Utiles::instancia().ArchivoVentanas, QSettings::IniFormat);
+            s.setValue(QStringLiteral("Ventanas/frmRp_Orvessa"), c.guardado);
+            s.setValue(QStringLiteral("Valores/frmRp_Orvessa/OptTipo"), 1);
+            s.setValue(QStringLiteral("Valores/frmRp_Orvessa/Campo_FECHA_DESDE"), QStringLiteral("01/05/2024"));
+        }
+        abrir();
+        EXPECT_TRUE(w->OptTipo[2]->isChecked());
+        EXPECT_EQ(campo("FECHA_DESDE")->text(), QString());
+        const QRect pantalla = w->screen()->availableGeometry();
+        EXPECT_TRUE(pantalla.contains(w->frameGeometry()))
+            << w->frameGeometry().x() << "," << w->frameGeometry().y() << " " << w->width() << "x" << w->height();
+        // Before the system's frame is known, the title bar's height is left free above.
+        EXPECT_GT(w->geometry().top(), pantalla.top());
     }
-    abrir();
-    EXPECT_TRUE(w->OptTipo[2]->isChecked());
-    EXPECT_TRUE(w->OptGrupo[0]->isChecked());
-    EXPECT_EQ(w->estado().frmGrupoTag, rp::report::EstadoOrvessa::TagOptGrupo[0]);
-    EXPECT_EQ(w->estado().ChkEstado, (std::array<bool, 4>{true, false, false, false}));
-    EXPECT_EQ(campo("FECHA_DESDE")->text(), QStringLiteral("01/05/2024"));  // cut to the field's length
-    const QRect pantalla = w->screen()->availableGeometry();
-    // Back on the screen (the frame the system adds is not known before the window shows).
-    EXPECT_TRUE(pantalla.contains(w->geometry().topLeft()));
-    EXPECT_LE(w->width(), pantalla.width());
-    EXPECT_LE(w->height(), pantalla.height());
 }

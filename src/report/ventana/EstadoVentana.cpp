@@ -1,12 +1,15 @@
-// The report window's kept state: geometry through the helper library, and the last values
-// beside it in the same file, so the next start shows what the operator left.
+// The report window's kept size and position. Its values are not kept: every start shows the
+// initial choices, and the operator brings earlier ones back through templates.
 #include "platform/Utiles.h"
 #include "report/ventana/frmRp_Orvessa.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStyle>
 
 namespace rp::report {
 
@@ -21,111 +24,65 @@ QString archivoEstado()
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/ventanas.ini");
 }
 
-template <std::size_t N>
-int elegido(const std::array<bool, N>& grupo)
-{
-    for (std::size_t k = 0; k < N; ++k)
-        if (grupo[k])
-            return static_cast<int>(k);
-    return -1;
-}
+// Beside the helper library's rectangle, Qt's own record of the geometry: it knows the frame the
+// system drew, so the window comes back with its title bar where it was.
+QString claveGeometria(const QWidget* w) { return QStringLiteral("Geometria/") + w->objectName(); }
 
-template <std::size_t N>
-QString banderas(const std::array<bool, N>& b)
-{
-    QString t;
-    for (bool x : b)
-        t += x ? QLatin1Char('1') : QLatin1Char('0');
-    return t;
-}
+}  // namespace
 
-// Reads a choice back; a value out of range (an edited or damaged file) leaves the group as it is.
-template <std::size_t N>
-void elegirGuardado(const QSettings& s, const QString& clave, std::array<bool, N>& grupo)
+// Keeps the window whole on a screen that exists now. Before the window is shown the system's
+// frame is not known yet: the title bar's height is left free above the window then.
+void frmRp_Orvessa::DentroDePantalla()
 {
-    bool ok = false;
-    const int i = s.value(clave).toInt(&ok);
-    if (ok && i >= 0 && i < static_cast<int>(N))
-        Elegir(grupo, i);
-}
-
-// Keeps a restored window inside the screens that exist now.
-void dentroDePantalla(QWidget* w)
-{
+    if (isMaximized() || isFullScreen())
+        return;
+    QWidget* w = this;
     const QScreen* pantalla = QGuiApplication::screenAt(w->geometry().center());
     if (!pantalla)
         pantalla = QGuiApplication::primaryScreen();
     if (!pantalla)
         return;
     const QRect zona = pantalla->availableGeometry();
+    QRect marco = w->frameGeometry();
+    QMargins borde(w->geometry().left() - marco.left(), w->geometry().top() - marco.top(),
+                   marco.right() - w->geometry().right(), marco.bottom() - w->geometry().bottom());
+    if (borde.isNull() && !w->isVisible())
+        borde.setTop(w->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QRect util = zona.marginsRemoved(borde);
     QRect r = w->geometry();
-    r.setSize(r.size().boundedTo(zona.size()));
-    if (!zona.contains(r))
-        r.moveTo(std::clamp(r.x(), zona.left(), zona.right() - r.width() + 1),
-                 std::clamp(r.y(), zona.top(), zona.bottom() - r.height() + 1));
-    w->setGeometry(r);
+    // The layout's minimum wins over a smaller size: the position is reckoned with the size it gets.
+    r.setSize(r.size().expandedTo(w->minimumSizeHint()).expandedTo(w->minimumSize()).boundedTo(util.size()));
+    r.moveTo(std::clamp(r.x(), util.left(), std::max(util.left(), util.right() - r.width() + 1)),
+             std::clamp(r.y(), util.top(), std::max(util.top(), util.bottom() - r.height() + 1)));
+    if (r != w->geometry())
+        w->setGeometry(r);
 }
 
-const QString kGrupo = QStringLiteral("Valores/");
-
-}  // namespace
+void frmRp_Orvessa::showEvent(QShowEvent* evento)
+{
+    QWidget::showEvent(evento);
+    // Once shown, the frame the system drew is known: the window is checked again with it.
+    if (!evento->spontaneous())
+        QTimer::singleShot(0, this, &frmRp_Orvessa::DentroDePantalla);
+}
 
 void frmRp_Orvessa::GuardarVentana() const
 {
-    Utiles::instancia().GuardarVentana(const_cast<frmRp_Orvessa*>(this), {});
+    auto* w = const_cast<frmRp_Orvessa*>(this);
+    Utiles::instancia().GuardarVentana(w, {});
     QSettings s(archivoEstado(), QSettings::IniFormat);
-    s.beginGroup(kGrupo + objectName());
-    for (const auto& campo : estado_.txtfields)
-        s.setValue(QStringLiteral("Campo_") + campo.DataField.toUpper(), campo.Text);
-    s.setValue(QStringLiteral("OptTipo"), elegido(estado_.OptTipo));
-    s.setValue(QStringLiteral("OptGrupo"), elegido(estado_.OptGrupo));
-    s.setValue(QStringLiteral("GrupoElegido"), !estado_.frmGrupoTag.isEmpty());
-    s.setValue(QStringLiteral("OptOrden"), elegido(estado_.OptOrden));
-    s.setValue(QStringLiteral("OptTipoMayor"), elegido(estado_.OptTipoMayor));
-    s.setValue(QStringLiteral("ChkEstado"), banderas(estado_.ChkEstado));
-    s.setValue(QStringLiteral("EstadoHabilitado"), estado_.frmEstadoHabilitado);
-    s.setValue(QStringLiteral("OrdenHabilitado"), estado_.FrmOrdenHabilitado);
-    QStringList unidades;
-    for (const auto& item : estado_.LstUNeg)
-        if (item.Marcado)
-            unidades << item.Texto.left(4);
-    s.setValue(QStringLiteral("Unidades"), unidades);
-    s.endGroup();
+    s.setValue(claveGeometria(this), saveGeometry());
 }
 
 void frmRp_Orvessa::RestaurarVentana()
 {
-    Utiles::instancia().RestaurarVentana(this, {});
-    dentroDePantalla(this);
     const QSettings s(archivoEstado(), QSettings::IniFormat);
-    const QString g = kGrupo + objectName() + QLatin1Char('/');
-    if (!s.contains(g + QStringLiteral("OptTipo")))
-        return;  // nothing kept yet: the initial values stand
-    for (auto& campo : estado_.txtfields) {
-        const QVariant v = s.value(g + QStringLiteral("Campo_") + campo.DataField.toUpper());
-        if (v.isValid())
-            campo.Text = v.toString().left(campo.MaxLength);
-    }
-    elegirGuardado(s, g + QStringLiteral("OptTipo"), estado_.OptTipo);
-    elegirGuardado(s, g + QStringLiteral("OptGrupo"), estado_.OptGrupo);
-    const int grupo = elegido(estado_.OptGrupo);
-    estado_.frmGrupoTag = s.value(g + QStringLiteral("GrupoElegido")).toBool() && grupo >= 0
-                              ? EstadoOrvessa::TagOptGrupo[grupo]
-                              : QString();
-    elegirGuardado(s, g + QStringLiteral("OptOrden"), estado_.OptOrden);
-    elegirGuardado(s, g + QStringLiteral("OptTipoMayor"), estado_.OptTipoMayor);
-    const QString chk = s.value(g + QStringLiteral("ChkEstado")).toString();
-    for (std::size_t k = 0; k < estado_.ChkEstado.size(); ++k)
-        estado_.ChkEstado[k] = k < static_cast<std::size_t>(chk.size()) && chk[k] == QLatin1Char('1');
-    estado_.frmEstadoHabilitado = s.value(g + QStringLiteral("EstadoHabilitado"), true).toBool();
-    estado_.FrmOrdenHabilitado = s.value(g + QStringLiteral("OrdenHabilitado"), true).toBool();
-    // A single unit stays checked (its list is hidden); otherwise the kept codes are checked again.
-    if (estado_.frmUnidadesNegocioVisible) {
-        const QStringList unidades = s.value(g + QStringLiteral("Unidades")).toStringList();
-        for (auto& item : estado_.LstUNeg)
-            item.Marcado = unidades.contains(item.Texto.left(4));
-    }
-    MostrarEstado();
+    const QByteArray geometria = s.value(claveGeometria(this)).toByteArray();
+    // Qt's record moves a window whose screen is gone, or whose title bar would be off the
+    // screen, back onto the screen.
+    if (geometria.isEmpty() || !restoreGeometry(geometria))
+        Utiles::instancia().RestaurarVentana(this, {});
+    DentroDePantalla();
 }
 
 }  // namespace rp::report

@@ -10,11 +10,13 @@
 #include "report/ventana/AplicarEstiloVentana.h"
 #include "report/ventana/TBarRep.h"
 #include "startup/Configuracion.h"
+#include "templates/ventana/Plantillas.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -126,6 +128,9 @@ void frmRp_Orvessa::construir()
     FrmPlantilla->setObjectName(QStringLiteral("FrmPlantilla"));
     new QHBoxLayout(FrmPlantilla);
     FrmPlantilla->layout()->setContentsMargins(0, 0, 0, 0);
+    const auto selector = templates::ArmarSelectorPlantillas(FrmPlantilla, this);
+    CboPlantilla = selector.CboPlantilla;
+    TbarPlantilla = selector.TbarPlantilla;
 
     Frame1 = marco(QStringLiteral("Frame1"), QStringLiteral("Tipo de Reporte"), this);
     opciones(OptTipo, QStringLiteral("OptTipo"), caption, &EstadoOrvessa::TagOptTipo, Frame1, 1);
@@ -225,20 +230,28 @@ void frmRp_Orvessa::conectar()
         connect(txtfields[i], &QLineEdit::textChanged, this, [this, i](const QString& t) {
             estado_.txtfields[i].Text = t;
         });
+    // Options follow their button however it was chosen (a click, the arrows, a template), as
+    // the suite's option buttons raise their click when their value is set.
+    auto elegida = [this](QRadioButton* b, auto accion) {
+        connect(b, &QRadioButton::toggled, this, [this, accion](bool marcado) {
+            if (marcado && !mostrando_)
+                accion();
+        });
+    };
     for (int i = 0; i < 3; ++i)
-        connect(OptTipo[i], &QRadioButton::clicked, this, [this, i] {
+        elegida(OptTipo[i], [this, i] {
             estado_.ClickTipo(i);
             MostrarEstado();
         });
     for (int i = 0; i < 4; ++i)
-        connect(OptGrupo[i], &QRadioButton::clicked, this, [this, i] {
+        elegida(OptGrupo[i], [this, i] {
             estado_.ClickGrupo(i);
             frmGrupo->setProperty("Tag", estado_.frmGrupoTag);
         });
     for (int i = 0; i < 3; ++i)
-        connect(OptOrden[i], &QRadioButton::clicked, this, [this, i] { estado_.ElegirOrden(i); });
+        elegida(OptOrden[i], [this, i] { estado_.ElegirOrden(i); });
     for (int i = 0; i < 2; ++i)
-        connect(OptTipoMayor[i], &QRadioButton::clicked, this, [this, i] { estado_.ElegirTipoMayor(i); });
+        elegida(OptTipoMayor[i], [this, i] { estado_.ElegirTipoMayor(i); });
     for (int i = 0; i < 4; ++i)
         connect(ChkEstado[i], &QCheckBox::toggled, this, [this, i](bool marcado) { estado_.ChkEstado[i] = marcado; });
     connect(LstUNeg, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
@@ -271,7 +284,7 @@ void frmRp_Orvessa::ordenTabulacion()
     orden << OptTipoMayor[0] << OptTipoMayor[1] << txtfields[12];
     orden << ChkEstado[0] << ChkEstado[1] << ChkEstado[2] << ChkEstado[3];
     orden << OptOrden[0] << OptOrden[1] << OptOrden[2];
-    orden << txtfields[13] << LstUNeg << cmdTodo << cmdNada;
+    orden << txtfields[13] << LstUNeg << cmdTodo << cmdNada << CboPlantilla;
     for (qsizetype k = 1; k < orden.size(); ++k)
         setTabOrder(orden[k - 1], orden[k]);
 }
@@ -332,6 +345,7 @@ void frmRp_Orvessa::Cargar()
     estado_.UnidadesCargadas();
     MostrarEstado();
     RestaurarVentana();
+    templates::CargarPlantillas(objectName(), this);
 }
 
 void frmRp_Orvessa::AccionBarra(const QString& clave)

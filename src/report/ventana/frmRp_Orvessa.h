@@ -12,6 +12,7 @@
 #include <optional>
 
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -19,6 +20,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QToolBar;
 
 namespace rp::report {
 
@@ -32,8 +34,8 @@ public:
     ~frmRp_Orvessa() override;
 
     // The load steps that follow the start-up sequence: window preparation and dressing, the
-    // lookup action off, the unit list (a single unit is checked and its list hidden), then the
-    // kept geometry and values.
+    // lookup action off, the unit list (a single unit is checked and its list hidden), the kept
+    // size and position, then the template list. The values always start as the initial ones.
     void Cargar();
 
     // The state the controls show. After changing it directly, call MostrarEstado.
@@ -61,9 +63,12 @@ public:
     // Builds the report from the state and runs it; false when it did not run to the end.
     bool ArmarReporte();
 
-    // Kept geometry and last values, in the helper library's window-state file.
+    // Kept size and position, in the helper library's window-state file; the window comes back
+    // whole on a screen that exists now, title bar included.
     void RestaurarVentana();
     void GuardarVentana() const;
+    // Moves and shrinks the window so it lies whole on its screen, title bar and frame included.
+    void DentroDePantalla();
 
     // The controls, named and indexed as the suite names them (owned by the window).
     std::array<QLineEdit*, EstadoOrvessa::CantidadCampos> txtfields{};
@@ -77,7 +82,9 @@ public:
     QPushButton* cmdTodo = nullptr;
     QPushButton* cmdNada = nullptr;
     TBarRep* TBarRep1 = nullptr;
-    QFrame* FrmPlantilla = nullptr;  // room for the template selector
+    QFrame* FrmPlantilla = nullptr;  // the template selector:
+    QComboBox* CboPlantilla = nullptr;
+    QToolBar* TbarPlantilla = nullptr;
     QGroupBox* Frame1 = nullptr;
     QGroupBox* FrmParam = nullptr;
     QGroupBox* frmGrupo = nullptr;
@@ -89,6 +96,7 @@ public:
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
 
 private:
     void construir();
