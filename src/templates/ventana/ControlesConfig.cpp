@@ -118,17 +118,19 @@ QString tituloColumna(QHeaderView* h, int columna)
     return h->model() ? h->model()->headerData(columna, Qt::Horizontal).toString() : QString();
 }
 
-// An item of a list: its check box when it has one, else whether it is selected.
+// An item of a list: its check box when it shows one, else whether it is selected.
+bool conCasilla(const QListWidgetItem* item) { return item->data(Qt::CheckStateRole).isValid(); }
+
 bool itemMarcado(const QListWidgetItem* item)
 {
-    if (item->flags() & Qt::ItemIsUserCheckable)
+    if (conCasilla(item))
         return item->checkState() == Qt::Checked;
     return item->isSelected();
 }
 
 void marcarItem(QListWidgetItem* item, bool marca)
 {
-    if (item->flags() & Qt::ItemIsUserCheckable)
+    if (conCasilla(item))
         item->setCheckState(marca ? Qt::Checked : Qt::Unchecked);
     else
         item->setSelected(marca);
