@@ -63,6 +63,8 @@ protected:
         w->setMotor(&motor);
         w->Cargar();
         w->show();
+        QApplication::setActiveWindow(w.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
         return *w;
     }
 

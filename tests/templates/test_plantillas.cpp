@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 #include <latch>
 #include <thread>
@@ -281,3 +282,29 @@ TEST_P(Plantillas, DosEstacionesGrabandoALaVezDejanUnaPlantillaEntera)
 }
 
 RP_EN_AMBOS_MOTORES(Plantillas);
+
+TEST_P(Plantillas, SelectorDesdeElTeclado)
+{
+    abrir();
+    w->txtfields[0]->setText(QStringLiteral("T1"));
+    elegir(QStringLiteral("Teclado"));
+    menu("Grabar");
+    w->txtfields[0]->clear();
+
+    // Enter in the combo applies the template named.
+    QTest::keyClick(w->CboPlantilla->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(w->txtfields[0]->text(), QStringLiteral("T1"));
+
+    // Tab from the combo reaches the button; the down arrow opens its menu.
+    w->CboPlantilla->setFocus();
+    QTest::keyClick(w->CboPlantilla, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), boton());
+    bool abierto = false;
+    QTimer::singleShot(0, [&] {
+        abierto = boton()->menu()->isVisible();
+        boton()->menu()->close();
+    });
+    QTest::keyClick(boton(), Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(abierto);
+}

@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <type_traits>
 
@@ -285,6 +286,8 @@ void frmRp_Orvessa::ordenTabulacion()
     orden << ChkEstado[0] << ChkEstado[1] << ChkEstado[2] << ChkEstado[3];
     orden << OptOrden[0] << OptOrden[1] << OptOrden[2];
     orden << txtfields[13] << LstUNeg << cmdTodo << cmdNada << CboPlantilla;
+    if (auto* boton = TbarPlantilla->findChild<QWidget*>(QStringLiteral("Plantilla")))
+        orden << boton;
     for (qsizetype k = 1; k < orden.size(); ++k)
         setTabOrder(orden[k - 1], orden[k]);
 }

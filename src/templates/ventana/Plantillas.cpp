@@ -6,6 +6,7 @@
 #include "templates/ventana/ConfigForm.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,6 +38,30 @@ void ponerTexto(QComboBox* cbo, const QString& texto)
     cbo->setCurrentIndex(cbo->findText(texto));
     cbo->setEditText(texto);
 }
+
+// The drop-down button from the keyboard: Space or Enter applies, the down arrow opens the menu.
+class TeclasBoton : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::KeyPress) {
+            const int tecla = static_cast<QKeyEvent*>(evento)->key();
+            auto* boton = static_cast<QToolButton*>(objeto);
+            if (tecla == Qt::Key_Down || tecla == Qt::Key_F4) {
+                boton->showMenu();
+                return true;
+            }
+            if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+                boton->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+};
 
 }  // namespace
 
@@ -136,6 +161,8 @@ SelectorPlantillas ArmarSelectorPlantillas(QWidget* marco, QWidget* ventana)
     s.boton->setToolTip(QStringLiteral("Selector de Plantillas"));
     s.boton->setPopupMode(QToolButton::MenuButtonPopup);
     s.boton->setMenu(s.menu);
+    s.boton->setFocusPolicy(Qt::StrongFocus);
+    s.boton->installEventFilter(new TeclasBoton(s.boton));
     QObject::connect(s.boton, &QToolButton::clicked, ventana, [ventana] { PulsarPlantilla(ventana); });
     s.TbarPlantilla->addWidget(s.boton);
     // Enter in the selector applies the template named, as the button does.

@@ -30,7 +30,8 @@ void EliminarPlantilla(const QString& W, QWidget* ventana);
 struct SelectorPlantillas {
     QComboBox* CboPlantilla = nullptr;
     QToolBar* TbarPlantilla = nullptr;
-    QToolButton* boton = nullptr;  // the drop-down button, key "Plantilla"
+    QToolButton* boton = nullptr;  // the drop-down button, key "Plantilla"; from the keyboard
+                                   // Space or Enter applies, the down arrow opens the menu
     QMenu* menu = nullptr;         // "Aplicar", "Grabar", "Eliminar"
 };
 
