@@ -21,18 +21,16 @@ protected:
     MotorGrabado motor;
     std::unique_ptr<rp::report::frmRp_Orvessa> w;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         BaseReporte::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+        if (IsSkipped() || HasFatalFailure()) return;
         const auto motorDemo = GetParam() ? rp::demo::Motor::Postgres : rp::demo::Motor::Sqlite;
-        for (const auto& sql : rp::demo::preparacion(motorDemo, false))
-            ejecutarNativo(QString::fromStdString(sql));
+        for (const auto& sql : rp::demo::preparacion(motorDemo, false)) ejecutarNativo(QString::fromStdString(sql));
         ejecutar(QString::fromStdString(rp::demo::crearTabla(motorDemo, rp::demo::tabla("TA_CONFIG_FORM"))));
         if (GetParam())  // the preparation drops the configuration table with the demo's own
-            ejecutar(QStringLiteral("CREATE TABLE TA_CONFIGURACION (Clave VARCHAR(50) PRIMARY KEY, Valor VARCHAR(255), "
-                                    "ValorAux VARCHAR(255))"));
+            ejecutar(
+                QStringLiteral("CREATE TABLE TA_CONFIGURACION (Clave VARCHAR(50) PRIMARY KEY, Valor VARCHAR(255), "
+                               "ValorAux VARCHAR(255))"));
         for (const char* rpt : {"RP_Orvessa_Resumido.rpt", "RP_Orvessa_Consolidado.rpt"})
             layout(QString::fromLatin1(rpt));
         for (const char* u : {"('   1', 'Casa Central')", "('   2', 'Deposito')", "('   3', 'Sucursal Norte')"})
@@ -44,21 +42,16 @@ protected:
         rp::Utiles::instancia().ArchivoVentanas = dir.filePath(QStringLiteral("ventanas.ini"));
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         w.reset();
         rp::Utiles::instancia().ArchivoVentanas.clear();
         BaseReporte::TearDown();
     }
 
     // Engine statements that are not in the program's dialect (the PostgreSQL support functions).
-    void ejecutarNativo(const QString& sql)
-    {
-        rp::db::DB_Dll::principal().gCnn().backend()->ejecutar(sql);
-    }
+    void ejecutarNativo(const QString& sql) { rp::db::DB_Dll::principal().gCnn().backend()->ejecutar(sql); }
 
-    rp::report::frmRp_Orvessa& abrir()
-    {
+    rp::report::frmRp_Orvessa& abrir() {
         w = std::make_unique<rp::report::frmRp_Orvessa>();
         w->setMotor(&motor);
         w->Cargar();
@@ -68,17 +61,14 @@ protected:
         return *w;
     }
 
-    QStringList listaSelector() const
-    {
+    QStringList listaSelector() const {
         QStringList r;
-        for (int i = 0; i < w->CboPlantilla->count(); ++i)
-            r << w->CboPlantilla->itemText(i);
+        for (int i = 0; i < w->CboPlantilla->count(); ++i) r << w->CboPlantilla->itemText(i);
         return r;
     }
 
     // The stored rows of a key, in ID order: "TIPOOBJETO|NOMBRE|PROPIEDAD|DATAFIELD|VALOR".
-    QStringList filas(const QString& formulario, rp::db::DB_Dll& sesion = rp::db::DB_Dll::principal())
-    {
+    QStringList filas(const QString& formulario, rp::db::DB_Dll& sesion = rp::db::DB_Dll::principal()) {
         auto rs = sesion.gCnn().Execute(
             QStringLiteral("SELECT TIPOOBJETO, NOMBRE, PROPIEDAD, DATAFIELD, VALOR, USUARIO FROM TA_CONFIG_FORM "
                            "WHERE FORMULARIO = '%1' ORDER BY ID")
@@ -86,17 +76,15 @@ protected:
         QStringList r;
         for (; rs && !rs->EOF_(); rs->MoveNext()) {
             QStringList f;
-            for (int i = 0; i < 5; ++i)
-                f << rs->Fields(i).toString();
+            for (int i = 0; i < 5; ++i) f << rs->Fields(i).toString();
             r << f.join(QLatin1Char('|'));
         }
         return r;
     }
 
-    int contar(const QString& condicion)
-    {
-        auto rs = rp::db::DB_Dll::principal().gCnn().Execute(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE ") +
-                                                             condicion);
+    int contar(const QString& condicion) {
+        auto rs = rp::db::DB_Dll::principal().gCnn().Execute(
+            QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE ") + condicion);
         return rs ? rs->Fields(0).toInt() : -1;
     }
 };

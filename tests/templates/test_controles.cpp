@@ -31,19 +31,15 @@ struct VentanaPrueba {
     QTreeWidget* columnas;
 
     template <typename W>
-    W* control(W* w, const char* nombre, const char* dataField = nullptr, int indice = -1)
-    {
+    W* control(W* w, const char* nombre, const char* dataField = nullptr, int indice = -1) {
         w->setObjectName(QString::fromLatin1(nombre));
-        if (dataField)
-            w->setProperty("DataField", QString::fromLatin1(dataField));
-        if (indice >= 0)
-            w->setProperty(rp::Utiles::kPropiedadIndice, indice);
+        if (dataField) w->setProperty("DataField", QString::fromLatin1(dataField));
+        if (indice >= 0) w->setProperty(rp::Utiles::kPropiedadIndice, indice);
         v.layout()->addWidget(w);
         return w;
     }
 
-    VentanaPrueba()
-    {
+    VentanaPrueba() {
         v.setObjectName(QStringLiteral("frmPrueba"));
         new QVBoxLayout(&v);
         codigo = control(new QLineEdit(&v), "txtfields", "Codigo", 0);  // the record's key: not kept
@@ -69,8 +65,7 @@ struct VentanaPrueba {
         v.layout()->addWidget(new QLineEdit(&v));  // unnamed: cannot be found again
     }
 
-    void poner(const QString& texto, Qt::CheckState marca, bool opcion, int indice, int fila, int ancho, QPoint lugar)
-    {
+    void poner(const QString& texto, Qt::CheckState marca, bool opcion, int indice, int fila, int ancho, QPoint lugar) {
         codigo->setText(texto);
         nombre->setText(texto);
         notas->setPlainText(texto);
@@ -84,8 +79,7 @@ struct VentanaPrueba {
         v.setGeometry(QRect(lugar, QSize(500, 400)));
     }
 
-    QStringList valores() const
-    {
+    QStringList valores() const {
         return {nombre->text(),
                 notas->toPlainText(),
                 QString::number(activo->checkState()),
@@ -102,8 +96,7 @@ struct VentanaPrueba {
 
 class ControlesGenericos : public BasePlantillas {};
 
-TEST_P(ControlesGenericos, CadaTipoGuardaSusFilasYVuelve)
-{
+TEST_P(ControlesGenericos, CadaTipoGuardaSusFilasYVuelve) {
     VentanaPrueba p;
     p.poner(QStringLiteral("Juan"), Qt::PartiallyChecked, true, 2, 1, 80, QPoint(10, 20));
     ASSERT_EQ(rp::templates::GrabarConfigForm(&p.v, {}), QString());
@@ -149,8 +142,7 @@ TEST_P(ControlesGenericos, CadaTipoGuardaSusFilasYVuelve)
     EXPECT_LE(p.v.height(), pantalla.height());
 }
 
-TEST_P(ControlesGenericos, ElFiltroLimitaAUnControl)
-{
+TEST_P(ControlesGenericos, ElFiltroLimitaAUnControl) {
     VentanaPrueba p;
     p.poner(QStringLiteral("Juan"), Qt::Checked, true, 2, 1, 80, QPoint(10, 20));
     ASSERT_EQ(rp::templates::GrabarConfigForm(&p.v, QStringLiteral("@frmPrueba@Uno"), QStringLiteral("chkActivo")),

@@ -25,19 +25,16 @@ class Plantillas : public BasePlantillas {
 protected:
     QToolButton* boton() { return w->findChild<QToolButton*>(QStringLiteral("Plantilla")); }
 
-    void menu(const char* item)
-    {
+    void menu(const char* item) {
         for (QAction* a : boton()->menu()->actions())
-            if (a->text() == QLatin1String(item))
-                return a->trigger();
+            if (a->text() == QLatin1String(item)) return a->trigger();
         ADD_FAILURE() << "no menu item " << item;
     }
 
     void elegir(const QString& nombre) { w->CboPlantilla->setEditText(nombre); }
 
     // Every value the window shows and the run reads.
-    QStringList valores() const
-    {
+    QStringList valores() const {
         const auto& e = w->estado();
         QStringList r;
         for (int i = 0; i < rp::report::EstadoOrvessa::CantidadCampos; ++i)
@@ -60,10 +57,8 @@ protected:
     }
 
     void ponerValores(const QStringList& textos, int tipo, int grupo, int orden, int mayor,
-                      std::initializer_list<int> estados, std::initializer_list<int> unidades)
-    {
-        for (int i = 0; i < textos.size(); ++i)
-            w->txtfields[i]->setText(textos[i]);
+                      std::initializer_list<int> estados, std::initializer_list<int> unidades) {
+        for (int i = 0; i < textos.size(); ++i) w->txtfields[i]->setText(textos[i]);
         w->OptTipo[tipo]->setChecked(true);
         w->OptGrupo[grupo]->setChecked(true);
         w->OptOrden[orden]->setChecked(true);
@@ -71,20 +66,18 @@ protected:
         for (int k = 0; k < 4; ++k)
             w->ChkEstado[k]->setChecked(std::find(estados.begin(), estados.end(), k) != estados.end());
         for (int k = 0; k < w->LstUNeg->count(); ++k)
-            w->LstUNeg->item(k)->setCheckState(std::find(unidades.begin(), unidades.end(), k) != unidades.end()
-                                                   ? Qt::Checked
-                                                   : Qt::Unchecked);
+            w->LstUNeg->item(k)->setCheckState(
+                std::find(unidades.begin(), unidades.end(), k) != unidades.end() ? Qt::Checked : Qt::Unchecked);
     }
 
-    const QStringList textosMensual = {QStringLiteral("A-100"), QStringLiteral("A-900"), QStringLiteral("01/05/2024"),
-                                       QStringLiteral("31/05/2024"), QStringLiteral("12"), QStringLiteral("40"),
-                                       QStringLiteral("PROV1"), QStringLiteral("PROV9"), QStringLiteral("F1"),
-                                       QStringLiteral("F2"), QStringLiteral("M1"), QStringLiteral("M2"),
-                                       QStringLiteral("15"), QStringLiteral("2")};
+    const QStringList textosMensual = {
+        QStringLiteral("A-100"), QStringLiteral("A-900"), QStringLiteral("01/05/2024"), QStringLiteral("31/05/2024"),
+        QStringLiteral("12"),    QStringLiteral("40"),    QStringLiteral("PROV1"),      QStringLiteral("PROV9"),
+        QStringLiteral("F1"),    QStringLiteral("F2"),    QStringLiteral("M1"),         QStringLiteral("M2"),
+        QStringLiteral("15"),    QStringLiteral("2")};
 };
 
-TEST_P(Plantillas, GrabarCambiarTodoYAplicarDevuelveCadaValor)
-{
+TEST_P(Plantillas, GrabarCambiarTodoYAplicarDevuelveCadaValor) {
     abrir();
     // Nothing stored yet: only "General", and applying it changes nothing.
     EXPECT_EQ(listaSelector(), QStringList{QStringLiteral("General")});
@@ -107,8 +100,20 @@ TEST_P(Plantillas, GrabarCambiarTodoYAplicarDevuelveCadaValor)
     EXPECT_TRUE(filas(kMensual).contains(QStringLiteral("OptionButton|OptTipo|Value|1|True")));
     EXPECT_TRUE(filas(kMensual).contains(QStringLiteral("CheckBox|ChkEstado|Value|3|1")));
 
-    ponerValores({QStringLiteral("B"), {}, QStringLiteral("02/02/2023"), {}, {}, {}, {}, {}, {}, {}, {}, {},
-                  QStringLiteral("3"), {}},
+    ponerValores({QStringLiteral("B"),
+                  {},
+                  QStringLiteral("02/02/2023"),
+                  {},
+                  {},
+                  {},
+                  {},
+                  {},
+                  {},
+                  {},
+                  {},
+                  {},
+                  QStringLiteral("3"),
+                  {}},
                  0, 3, 1, 0, {0}, {1});
     ASSERT_NE(valores(), mensual);
     elegir(QStringLiteral("Mensual"));
@@ -129,8 +134,7 @@ TEST_P(Plantillas, GrabarCambiarTodoYAplicarDevuelveCadaValor)
                                        QStringLiteral("RP_Orvessa_Consolidado.rpt")));
 }
 
-TEST_P(Plantillas, ApostrofeEnNombreYEnValorVuelveIgual)
-{
+TEST_P(Plantillas, ApostrofeEnNombreYEnValorVuelveIgual) {
     abrir();
     w->txtfields[0]->setText(QStringLiteral("O'NEIL"));
     w->txtfields[6]->setText(QStringLiteral("D'ANGELO SA"));
@@ -147,8 +151,7 @@ TEST_P(Plantillas, ApostrofeEnNombreYEnValorVuelveIgual)
     EXPECT_EQ(w->estado().txtfields[6].Text, QStringLiteral("D'ANGELO SA"));
 }
 
-TEST_P(Plantillas, EliminarSoloTrasConfirmar)
-{
+TEST_P(Plantillas, EliminarSoloTrasConfirmar) {
     abrir();
     for (const char* nombre : {"Mensual", "Semanal l'Or"}) {
         elegir(QString::fromUtf8(nombre));
@@ -183,12 +186,10 @@ TEST_P(Plantillas, EliminarSoloTrasConfirmar)
     EXPECT_EQ(contar(QStringLiteral("1 = 1")), 0);
 }
 
-TEST_P(Plantillas, SinNombreSoloPideElegirUna)
-{
+TEST_P(Plantillas, SinNombreSoloPideElegirUna) {
     abrir();
     elegir(QStringLiteral("   "));
-    for (const char* item : {"Grabar", "Aplicar", "Eliminar"})
-        menu(item);
+    for (const char* item : {"Grabar", "Aplicar", "Eliminar"}) menu(item);
     ASSERT_EQ(op->mostrados.size(), 3u);
     for (const auto& m : op->mostrados) {
         EXPECT_EQ(m.texto, QStringLiteral("Debe seleccionar una plantilla"));
@@ -200,8 +201,7 @@ TEST_P(Plantillas, SinNombreSoloPideElegirUna)
     EXPECT_EQ(contar(QStringLiteral("1 = 1")), 0);
 }
 
-TEST_P(Plantillas, GrabacionQueFallaDejaLaPlantillaAnteriorEntera)
-{
+TEST_P(Plantillas, GrabacionQueFallaDejaLaPlantillaAnteriorEntera) {
     abrir();
     w->txtfields[0]->setText(QStringLiteral("ANTES"));
     elegir(QStringLiteral("Mensual"));
@@ -211,14 +211,17 @@ TEST_P(Plantillas, GrabacionQueFallaDejaLaPlantillaAnteriorEntera)
 
     // The database refuses one row half-way through the save.
     if (GetParam()) {
-        ejecutarNativo(QStringLiteral("CREATE FUNCTION rechazar() RETURNS trigger AS $$ BEGIN "
-                                      "IF NEW.valor = 'falla' THEN RAISE EXCEPTION 'valor rechazado'; END IF; "
-                                      "RETURN NEW; END $$ LANGUAGE plpgsql"));
-        ejecutarNativo(QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON ta_config_form FOR EACH ROW "
-                                      "EXECUTE FUNCTION rechazar()"));
+        ejecutarNativo(
+            QStringLiteral("CREATE FUNCTION rechazar() RETURNS trigger AS $$ BEGIN "
+                           "IF NEW.valor = 'falla' THEN RAISE EXCEPTION 'valor rechazado'; END IF; "
+                           "RETURN NEW; END $$ LANGUAGE plpgsql"));
+        ejecutarNativo(
+            QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON ta_config_form FOR EACH ROW "
+                           "EXECUTE FUNCTION rechazar()"));
     } else {
-        ejecutarNativo(QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON TA_CONFIG_FORM "
-                                      "WHEN NEW.VALOR = 'falla' BEGIN SELECT RAISE(ABORT, 'valor rechazado'); END"));
+        ejecutarNativo(
+            QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON TA_CONFIG_FORM "
+                           "WHEN NEW.VALOR = 'falla' BEGIN SELECT RAISE(ABORT, 'valor rechazado'); END"));
     }
     w->txtfields[0]->setText(QStringLiteral("DESPUES"));
     w->txtfields[6]->setText(QStringLiteral("falla"));
@@ -237,8 +240,7 @@ TEST_P(Plantillas, GrabacionQueFallaDejaLaPlantillaAnteriorEntera)
     EXPECT_TRUE(filas(kMensual).contains(QStringLiteral("TextBox|txtfields|Text|ARTICULO_DESDE|DESPUES")));
 }
 
-TEST_P(Plantillas, DosEstacionesGrabandoALaVezDejanUnaPlantillaEntera)
-{
+TEST_P(Plantillas, DosEstacionesGrabandoALaVezDejanUnaPlantillaEntera) {
     auto& principal = rp::db::DB_Dll::principal();
     rp::db::DB_Dll otra;  // the second workstation
     otra.gServidor = principal.gServidor;
@@ -283,8 +285,7 @@ TEST_P(Plantillas, DosEstacionesGrabandoALaVezDejanUnaPlantillaEntera)
 
 RP_EN_AMBOS_MOTORES(Plantillas);
 
-TEST_P(Plantillas, SelectorDesdeElTeclado)
-{
+TEST_P(Plantillas, SelectorDesdeElTeclado) {
     abrir();
     w->txtfields[0]->setText(QStringLiteral("T1"));
     elegir(QStringLiteral("Teclado"));

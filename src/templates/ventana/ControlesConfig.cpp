@@ -28,37 +28,26 @@ const QString kListView = QStringLiteral("ListView");
 bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The suite's type name of a Qt control; empty for controls that keep no values.
-QString tipoDe(QWidget* w)
-{
-    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
-        return kTextBox;
-    if (qobject_cast<QCheckBox*>(w))
-        return kCheckBox;
-    if (qobject_cast<QRadioButton*>(w))
-        return kOptionButton;
-    if (qobject_cast<QComboBox*>(w))
-        return kComboBox;
-    if (qobject_cast<QListWidget*>(w))
-        return kListBox;
-    if (qobject_cast<QTreeView*>(w) || qobject_cast<QTableView*>(w))
-        return kListView;
+QString tipoDe(QWidget* w) {
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) return kTextBox;
+    if (qobject_cast<QCheckBox*>(w)) return kCheckBox;
+    if (qobject_cast<QRadioButton*>(w)) return kOptionButton;
+    if (qobject_cast<QComboBox*>(w)) return kComboBox;
+    if (qobject_cast<QListWidget*>(w)) return kListBox;
+    if (qobject_cast<QTreeView*>(w) || qobject_cast<QTableView*>(w)) return kListView;
     return {};
 }
 
-void recorrer(QWidget* padre, std::vector<ControlConfig>& controles)
-{
+void recorrer(QWidget* padre, std::vector<ControlConfig>& controles) {
     for (QObject* hijo : padre->children()) {
         auto* w = qobject_cast<QWidget*>(hijo);
-        if (!w || w->isWindow() || w->objectName().startsWith(QLatin1String("qt_")))
-            continue;
+        if (!w || w->isWindow() || w->objectName().startsWith(QLatin1String("qt_"))) continue;
         const QString tipo = tipoDe(w);
         if (tipo.isEmpty()) {
-            if (!qobject_cast<QAbstractSpinBox*>(w))
-                recorrer(w, controles);
+            if (!qobject_cast<QAbstractSpinBox*>(w)) recorrer(w, controles);
             continue;
         }
-        if (w->objectName().isEmpty())
-            continue;  // an unnamed control cannot be found again
+        if (w->objectName().isEmpty()) continue;  // an unnamed control cannot be found again
         const QString nombre = w->objectName();
         const QString dataField = w->property("DataField").toString();
         const bool arreglo = Utiles::instancia().EsControlDeDatos(w);
@@ -73,8 +62,7 @@ void recorrer(QWidget* padre, std::vector<ControlConfig>& controles)
 }
 
 // Text boxes that hold the record's own key are not kept.
-bool esClaveDelRegistro(const ControlConfig& c)
-{
+bool esClaveDelRegistro(const ControlConfig& c) {
     return igual(c.Nombre, QStringLiteral("Txtfields")) && c.control->property(Utiles::kPropiedadIndice).toInt() == 0 &&
            Utiles::instancia().EsControlDeDatos(c.control) &&
            (Utiles::instancia().EnLista(c.DataField, {QStringLiteral("Codigo"), QStringLiteral("Cuenta")}) ||
@@ -83,53 +71,41 @@ bool esClaveDelRegistro(const ControlConfig& c)
 
 QString textoBooleano(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 
-std::optional<bool> booleano(const QString& valor)
-{
+std::optional<bool> booleano(const QString& valor) {
     const QString v = valor.trimmed();
     for (const char* si : {"True", "Verdadero", "-1", "1"})
-        if (igual(v, QLatin1String(si)))
-            return true;
+        if (igual(v, QLatin1String(si))) return true;
     for (const char* no : {"False", "Falso", "0"})
-        if (igual(v, QLatin1String(no)))
-            return false;
+        if (igual(v, QLatin1String(no))) return false;
     return std::nullopt;
 }
 
-std::optional<int> entero(const std::optional<QString>& valor)
-{
-    if (!valor)
-        return std::nullopt;
+std::optional<int> entero(const std::optional<QString>& valor) {
+    if (!valor) return std::nullopt;
     bool ok = false;
     const int n = valor->trimmed().toInt(&ok);
     return ok ? std::optional<int>(n) : std::nullopt;
 }
 
-QHeaderView* encabezado(QWidget* w)
-{
-    if (auto* t = qobject_cast<QTreeView*>(w))
-        return t->header();
-    if (auto* t = qobject_cast<QTableView*>(w))
-        return t->horizontalHeader();
+QHeaderView* encabezado(QWidget* w) {
+    if (auto* t = qobject_cast<QTreeView*>(w)) return t->header();
+    if (auto* t = qobject_cast<QTableView*>(w)) return t->horizontalHeader();
     return nullptr;
 }
 
-QString tituloColumna(QHeaderView* h, int columna)
-{
+QString tituloColumna(QHeaderView* h, int columna) {
     return h->model() ? h->model()->headerData(columna, Qt::Horizontal).toString() : QString();
 }
 
 // An item of a list: its check box when it shows one, else whether it is selected.
 bool conCasilla(const QListWidgetItem* item) { return item->data(Qt::CheckStateRole).isValid(); }
 
-bool itemMarcado(const QListWidgetItem* item)
-{
-    if (conCasilla(item))
-        return item->checkState() == Qt::Checked;
+bool itemMarcado(const QListWidgetItem* item) {
+    if (conCasilla(item)) return item->checkState() == Qt::Checked;
     return item->isSelected();
 }
 
-void marcarItem(QListWidgetItem* item, bool marca)
-{
+void marcarItem(QListWidgetItem* item, bool marca) {
     if (conCasilla(item))
         item->setCheckState(marca ? Qt::Checked : Qt::Unchecked);
     else
@@ -138,23 +114,19 @@ void marcarItem(QListWidgetItem* item, bool marca)
 
 }  // namespace
 
-std::vector<ControlConfig> ControlesConfig(QWidget* ventana)
-{
+std::vector<ControlConfig> ControlesConfig(QWidget* ventana) {
     std::vector<ControlConfig> controles;
-    if (ventana)
-        recorrer(ventana, controles);
+    if (ventana) recorrer(ventana, controles);
     return controles;
 }
 
-std::vector<FilaConfig> FilasControl(const ControlConfig& c)
-{
+std::vector<FilaConfig> FilasControl(const ControlConfig& c) {
     auto fila = [&c](const QString& propiedad, const QString& dataField, const QString& valor) {
         return FilaConfig{c.TipoObjeto, c.Nombre, propiedad, dataField, valor};
     };
     QWidget* w = c.control;
     if (c.TipoObjeto == kTextBox) {
-        if (esClaveDelRegistro(c))
-            return {};
+        if (esClaveDelRegistro(c)) return {};
         const QString texto = qobject_cast<QLineEdit*>(w) ? static_cast<QLineEdit*>(w)->text()
                                                           : static_cast<QPlainTextEdit*>(w)->toPlainText();
         return {fila(QStringLiteral("Text"), c.DataField, texto)};
@@ -167,26 +139,28 @@ std::vector<FilaConfig> FilasControl(const ControlConfig& c)
     if (c.TipoObjeto == kOptionButton)
         return {fila(QStringLiteral("Value"), c.DataField, textoBooleano(static_cast<QRadioButton*>(w)->isChecked()))};
     if (c.TipoObjeto == kComboBox)
-        return {fila(QStringLiteral("ListIndex"), c.DataField, QString::number(static_cast<QComboBox*>(w)->currentIndex()))};
+        return {fila(QStringLiteral("ListIndex"), c.DataField,
+                     QString::number(static_cast<QComboBox*>(w)->currentIndex()))};
     std::vector<FilaConfig> filas;
     if (c.TipoObjeto == kListBox) {
         // One row per item, told apart by its text.
         auto* lista = static_cast<QListWidget*>(w);
         for (int i = 0; i < lista->count(); ++i)
-            filas.push_back(fila(QStringLiteral("Selected"), lista->item(i)->text(), textoBooleano(itemMarcado(lista->item(i)))));
+            filas.push_back(
+                fila(QStringLiteral("Selected"), lista->item(i)->text(), textoBooleano(itemMarcado(lista->item(i)))));
         return filas;
     }
     if (QHeaderView* h = encabezado(w)) {
         for (int k = 0; k < h->count(); ++k)
             filas.push_back(fila(QStringLiteral("ColWidth"), tituloColumna(h, k), QString::number(h->sectionSize(k))));
         for (int k = 0; k < h->count(); ++k)
-            filas.push_back(fila(QStringLiteral("ColPosition"), tituloColumna(h, k), QString::number(h->visualIndex(k))));
+            filas.push_back(
+                fila(QStringLiteral("ColPosition"), tituloColumna(h, k), QString::number(h->visualIndex(k))));
     }
     return filas;
 }
 
-void AplicarControl(const ControlConfig& c, const BuscarValor& buscar)
-{
+void AplicarControl(const ControlConfig& c, const BuscarValor& buscar) {
     auto valor = [&](const QString& propiedad, const QString& dataField) {
         return buscar(FilaConfig{c.TipoObjeto, c.Nombre, propiedad, dataField, {}});
     };
@@ -210,28 +184,27 @@ void AplicarControl(const ControlConfig& c, const BuscarValor& buscar)
         }
     } else if (c.TipoObjeto == kOptionButton) {
         if (const auto v = valor(QStringLiteral("Value"), c.DataField))
-            if (const auto b = booleano(*v))
-                static_cast<QRadioButton*>(w)->setChecked(*b);
+            if (const auto b = booleano(*v)) static_cast<QRadioButton*>(w)->setChecked(*b);
     } else if (c.TipoObjeto == kComboBox) {
         // The template selector keeps the name the operator chose.
-        if (igual(c.Nombre, QStringLiteral("CboPlantilla")))
-            return;
+        if (igual(c.Nombre, QStringLiteral("CboPlantilla"))) return;
         auto* combo = static_cast<QComboBox*>(w);
-        if (const auto n = entero(valor(QStringLiteral("ListIndex"), c.DataField)); n && *n >= -1 && *n < combo->count())
+        if (const auto n = entero(valor(QStringLiteral("ListIndex"), c.DataField));
+            n && *n >= -1 && *n < combo->count())
             combo->setCurrentIndex(*n);
     } else if (c.TipoObjeto == kListBox) {
         auto* lista = static_cast<QListWidget*>(w);
         for (int i = 0; i < lista->count(); ++i)
             if (const auto v = valor(QStringLiteral("Selected"), lista->item(i)->text()))
-                if (const auto b = booleano(*v))
-                    marcarItem(lista->item(i), *b);
+                if (const auto b = booleano(*v)) marcarItem(lista->item(i), *b);
     } else if (QHeaderView* h = encabezado(w)) {
         // Columns are found by their titles, so a column added since keeps its place.
         for (int k = 0; k < h->count(); ++k)
             if (const auto n = entero(valor(QStringLiteral("ColWidth"), tituloColumna(h, k))); n && *n >= 0)
                 h->resizeSection(k, *n);
         for (int k = 0; k < h->count(); ++k)
-            if (const auto n = entero(valor(QStringLiteral("ColPosition"), tituloColumna(h, k))); n && *n >= 0 && *n < h->count())
+            if (const auto n = entero(valor(QStringLiteral("ColPosition"), tituloColumna(h, k)));
+                n && *n >= 0 && *n < h->count())
                 h->moveSection(h->visualIndex(k), *n);
     }
 }

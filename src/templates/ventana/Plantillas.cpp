@@ -21,20 +21,17 @@ const QString kTitulo = QStringLiteral("Aviso al Operador");
 const QString kGeneral = QStringLiteral("General");
 constexpr int kSegundoBotonPredeterminado = 256;
 
-QComboBox* selector(QWidget* ventana)
-{
+QComboBox* selector(QWidget* ventana) {
     return ventana ? ventana->findChild<QComboBox*>(QStringLiteral("CboPlantilla")) : nullptr;
 }
 
-QString textoSelector(QWidget* ventana)
-{
+QString textoSelector(QWidget* ventana) {
     const QComboBox* cbo = selector(ventana);
     return cbo ? cbo->currentText() : QString();
 }
 
 // Shows `texto` as the selector's text, on its list item when there is one.
-void ponerTexto(QComboBox* cbo, const QString& texto)
-{
+void ponerTexto(QComboBox* cbo, const QString& texto) {
     cbo->setCurrentIndex(cbo->findText(texto));
     cbo->setEditText(texto);
 }
@@ -45,8 +42,7 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override
-    {
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
         if (evento->type() == QEvent::KeyPress) {
             const int tecla = static_cast<QKeyEvent*>(evento)->key();
             auto* boton = static_cast<QToolButton*>(objeto);
@@ -65,22 +61,18 @@ protected:
 
 }  // namespace
 
-void CargarPlantillas(const QString& W, QWidget* ventana)
-{
+void CargarPlantillas(const QString& W, QWidget* ventana) {
     QComboBox* cbo = selector(ventana);
-    if (!cbo)
-        return;
+    if (!cbo) return;
     const QStringList nombres = NombresPlantillas(W);
     cbo->clear();
     cbo->addItems(nombres.isEmpty() ? QStringList{kGeneral} : nombres);
     ponerTexto(cbo, kGeneral);
 }
 
-void GrabarPlantilla(const QString& W, QWidget* ventana)
-{
+void GrabarPlantilla(const QString& W, QWidget* ventana) {
     QComboBox* cbo = selector(ventana);
-    if (!cbo)
-        return;
+    if (!cbo) return;
     const QString nombre = cbo->currentText();
     const QString error = GrabarConfigForm(ventana, SufijoPlantilla(W, nombre));
     if (!error.isEmpty())
@@ -90,33 +82,27 @@ void GrabarPlantilla(const QString& W, QWidget* ventana)
     ponerTexto(cbo, nombre);
 }
 
-void AplicarPlantilla(const QString& W, QWidget* ventana)
-{
-    if (selector(ventana))
-        AplicarConfigForm(ventana, SufijoPlantilla(W, textoSelector(ventana)));
+void AplicarPlantilla(const QString& W, QWidget* ventana) {
+    if (selector(ventana)) AplicarConfigForm(ventana, SufijoPlantilla(W, textoSelector(ventana)));
 }
 
-void EliminarPlantilla(const QString& W, QWidget* ventana)
-{
-    if (!selector(ventana))
-        return;
+void EliminarPlantilla(const QString& W, QWidget* ventana) {
+    if (!selector(ventana)) return;
     // The same name as saving and applying use, so a template listed can always be deleted.
     const QString nombre = textoSelector(ventana);
     const QString error = BorrarPlantilla(ventana->objectName(), W, nombre);
     if (!error.isEmpty())
-        operador().mensaje(QStringLiteral("No se pudo eliminar la plantilla ") + nombre + QStringLiteral(".\r\n") + error,
-                           vbCritical, kTitulo);
+        operador().mensaje(
+            QStringLiteral("No se pudo eliminar la plantilla ") + nombre + QStringLiteral(".\r\n") + error, vbCritical,
+            kTitulo);
     CargarPlantillas(W, ventana);
 }
 
-void PulsarPlantilla(QWidget* ventana)
-{
-    if (!textoSelector(ventana).trimmed().isEmpty())
-        AplicarPlantilla(ventana->objectName(), ventana);
+void PulsarPlantilla(QWidget* ventana) {
+    if (!textoSelector(ventana).trimmed().isEmpty()) AplicarPlantilla(ventana->objectName(), ventana);
 }
 
-void MenuPlantilla(QWidget* ventana, const QString& item)
-{
+void MenuPlantilla(QWidget* ventana, const QString& item) {
     const QString nombre = textoSelector(ventana);
     if (nombre.trimmed().isEmpty()) {
         operador().mensaje(QStringLiteral("Debe seleccionar una plantilla"), vbInformation, kTitulo);
@@ -134,8 +120,7 @@ void MenuPlantilla(QWidget* ventana, const QString& item)
     }
 }
 
-SelectorPlantillas ArmarSelectorPlantillas(QWidget* marco, QWidget* ventana)
-{
+SelectorPlantillas ArmarSelectorPlantillas(QWidget* marco, QWidget* ventana) {
     SelectorPlantillas s;
     s.CboPlantilla = new QComboBox(marco);
     s.CboPlantilla->setObjectName(QStringLiteral("CboPlantilla"));
@@ -166,7 +151,8 @@ SelectorPlantillas ArmarSelectorPlantillas(QWidget* marco, QWidget* ventana)
     QObject::connect(s.boton, &QToolButton::clicked, ventana, [ventana] { PulsarPlantilla(ventana); });
     s.TbarPlantilla->addWidget(s.boton);
     // Enter in the selector applies the template named, as the button does.
-    QObject::connect(s.CboPlantilla->lineEdit(), &QLineEdit::returnPressed, ventana, [ventana] { PulsarPlantilla(ventana); });
+    QObject::connect(s.CboPlantilla->lineEdit(), &QLineEdit::returnPressed, ventana,
+                     [ventana] { PulsarPlantilla(ventana); });
 
     if (marco->layout()) {
         marco->layout()->addWidget(s.CboPlantilla);
