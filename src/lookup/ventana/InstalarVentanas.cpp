@@ -2,12 +2,16 @@
 #include "lookup/ventana/InstalarVentanas.h"
 
 #include "lookup/VentanaConsulta.h"
+#include "lookup/ventana/Lib_FrmCons3.h"
+#include "lookup/ventana/Lib_FrmCons3Tree.h"
 
 namespace rp::lookup::ventana {
 
 void InstalarVentanasConsulta() {
-    // The windows join here as they are built; until then the request finds no maker.
-    RegistrarVentanasConsulta({});
+    RegistrarVentanasConsulta({
+        [] { return std::make_unique<Lib_FrmCons3>(); },
+        [] { return std::make_unique<Lib_FrmCons3Tree>(); },
+    });
 }
 
 }  // namespace rp::lookup::ventana
