@@ -6,6 +6,8 @@
 #include "db/Reintento.h"
 #include "platform/Utiles.h"
 
+#include <algorithm>
+
 namespace rp::lookup {
 
 namespace {
@@ -19,8 +21,8 @@ const QString kRaiz = QStringLiteral("Consulta...");
 // Deepest level below a checked node that follows its check.
 constexpr int kNivelesMarca = 6;
 
-// Reads code, description and (when asked) the column `relative` of every row of a statement.
-bool leerFilas(const QString& sql, bool conRelativo, std::vector<FilaArbol>& filas) {
+// Reads code and description of every row of a statement.
+bool leerFilas(const QString& sql, std::vector<FilaArbol>& filas) {
     auto& s = db::DB_Dll::principal();
     db::Recordset rs;
     QString sentencia = sql;
@@ -34,7 +36,6 @@ bool leerFilas(const QString& sql, bool conRelativo, std::vector<FilaArbol>& fil
                     FilaArbol f;
                     f.codigo = u().ATexto(rs.Fields(0));
                     if (n > 1) f.descripcion = u().ATexto(rs.Fields(1));
-                    if (conRelativo) f.relativo = rs.Fields(QStringLiteral("relative"));
                     filas.push_back(std::move(f));
                     rs.MoveNext();
                 }
@@ -49,12 +50,21 @@ bool leerFilas(const QString& sql, bool conRelativo, std::vector<FilaArbol>& fil
 }  // namespace
 
 QString ArbolConsulta::SentenciaFamilias() {
-    return QStringLiteral("SELECT     TOP 100 PERCENT IdFamilia, Descripcion, ") +
-           QStringLiteral("(SELECT     TOP 1 idfamilia FROM @Admin_v_ta_familias a  ") +
-           QStringLiteral(" Where a.IdFamilia < b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < "
-                          "Len(LTrim(RTrim(b.IdFamilia)))) ") +
-           QStringLiteral(" ORDER BY idfamilia DESC) AS [relative] FROM dbo.V_TA_FAMILIAS b Where IdFamilia<>''") +
-           QStringLiteral(" ORDER BY IdFamilia");
+    return QStringLiteral("SELECT IdFamilia, Descripcion FROM dbo.V_TA_FAMILIAS Where IdFamilia<>'' ORDER BY IdFamilia");
+}
+
+void ArbolConsulta::CalcularRelativos(std::vector<FilaArbol>& filas) {
+    // Rows come in code order, so the greatest shorter code before a row is the last row read
+    // whose code (without blanks around it) is shorter.
+    std::vector<int> ultimoPorLargo;
+    for (size_t i = 0; i < filas.size(); ++i) {
+        const auto largo = static_cast<size_t>(filas[i].codigo.trimmed().size());
+        int mejor = -1;
+        for (size_t l = 0; l < largo && l < ultimoPorLargo.size(); ++l) mejor = std::max(mejor, ultimoPorLargo[l]);
+        filas[i].relativo = mejor >= 0 ? QVariant(filas[static_cast<size_t>(mejor)].codigo) : QVariant::fromValue(nullptr);
+        if (ultimoPorLargo.size() <= largo) ultimoPorLargo.resize(largo + 1, -1);
+        ultimoPorLargo[largo] = static_cast<int>(i);
+    }
 }
 
 bool ArbolConsulta::Cargar() {
@@ -68,55 +78,74 @@ bool ArbolConsulta::Armar() {
     return ArmarTreeVAutomatico();
 }
 
-void ArbolConsulta::empezar() {
+namespace {
+std::u16string_view vista(const QString& t) {
+    return {reinterpret_cast<const char16_t*>(t.utf16()), static_cast<size_t>(t.size())};
+}
+}  // namespace
+
+void ArbolConsulta::empezar(size_t filas) {
     nodos.clear();
     porClave_.clear();
+    llaves_.clear();
+    nodos.reserve(filas + 1);
+    llaves_.reserve(filas + 1);
+    porClave_.reserve(filas + 1);
     NodoArbol raiz;
     raiz.clave = QStringLiteral("A");
     raiz.texto = kRaiz;
     nodos.push_back(raiz);
-    porClave_.insert(raiz.clave, 0);
+    llaves_.push_back(raiz.clave);
+    porClave_.emplace(vista(llaves_.back()), 0);
+}
+
+int ArbolConsulta::buscarClave(const QString& llave) const {
+    const auto it = porClave_.find(vista(llave));
+    return it == porClave_.end() ? -1 : it->second;
 }
 
 int ArbolConsulta::agregar(int padre, const QString& codigo, const QString& descripcion) {
     NodoArbol n;
     n.clave = QLatin1Char('A') + codigo;
-    const QString llave = n.clave.toUpper();
+    QString llave = n.clave.toUpper();
     // A code seen before keeps its first node; keys identify nodes.
-    if (porClave_.contains(llave)) return -1;
+    if (buscarClave(llave) >= 0) return -1;
     n.texto = codigo + QStringLiteral(" - ") + descripcion;
     n.padre = padre;
     n.nivel = nodos[static_cast<size_t>(padre)].nivel + 1;
     const int indice = static_cast<int>(nodos.size());
     nodos.push_back(std::move(n));
     nodos[static_cast<size_t>(padre)].hijos.push_back(indice);
-    porClave_.insert(llave, indice);
+    // The map's keys view the kept upper-case texts (a moved QString keeps its characters in place).
+    llaves_.push_back(std::move(llave));
+    porClave_.emplace(vista(llaves_.back()), indice);
     return indice;
 }
 
 void ArbolConsulta::ArmarFamilias(const std::vector<FilaArbol>& filas) {
-    empezar();
+    empezar(filas.size());
     for (const auto& f : filas) {
         int padre = 0;
         if (f.relativo.isValid() && !f.relativo.isNull()) {
             // A parent left out of the result (a search) hangs the family at the root.
-            padre = porClave_.value(QLatin1Char('A') + u().ATexto(f.relativo).toUpper(), 0);
+            padre = std::max(buscarClave(QLatin1Char('A') + u().ATexto(f.relativo).toUpper()), 0);
         }
         agregar(padre, f.codigo, f.descripcion);
     }
 }
 
 void ArbolConsulta::ArmarAutomatico(const std::vector<FilaArbol>& filas) {
-    empezar();
+    empezar(filas.size());
     for (const auto& f : filas) {
         // The parent is the node with the longest key that begins this one: each shorter beginning is
         // one hash look-up, so the tree builds in time linear in the rows.
         const QString llave = (QLatin1Char('A') + f.codigo).toUpper();
+        const std::u16string_view v = vista(llave);
         int padre = 0;
-        for (qsizetype largo = llave.size() - 1; largo >= 1; --largo) {
-            const auto it = porClave_.constFind(llave.left(largo));
-            if (it != porClave_.constEnd()) {
-                padre = it.value();
+        for (size_t largo = v.size() - 1; largo >= 1; --largo) {
+            const auto it = porClave_.find(v.substr(0, largo));
+            if (it != porClave_.end()) {
+                padre = it->second;
                 break;
             }
         }
@@ -126,17 +155,19 @@ void ArbolConsulta::ArmarAutomatico(const std::vector<FilaArbol>& filas) {
 
 bool ArbolConsulta::ArmarTreeVFamilias() {
     empezar();
-    QString sql = SentenciaFamilias();
-    // A search on the families narrows the family query (its own statement is not extended by F5).
-    if (!busquedasFamilia.isEmpty()) {
-        QString filtro;
-        for (const QString& t : busquedasFamilia)
-            filtro += QStringLiteral(" And Descripcion like '%") + literal(t) + QStringLiteral("%'");
-        sql.insert(sql.lastIndexOf(QLatin1String(" ORDER BY IdFamilia")), filtro);
-    }
-    p.SQL = sql;
+    p.SQL = SentenciaFamilias();
     std::vector<FilaArbol> filas;
-    const bool ok = leerFilas(p.SQL, true, filas);
+    const bool ok = leerFilas(p.SQL, filas);
+    CalcularRelativos(filas);
+    // A search on the families keeps the families whose description holds every text searched; a family
+    // whose parent is left out hangs at the root.
+    if (!busquedasFamilia.isEmpty()) {
+        std::erase_if(filas, [this](const FilaArbol& f) {
+            return std::any_of(busquedasFamilia.cbegin(), busquedasFamilia.cend(), [&f](const QString& t) {
+                return !f.descripcion.contains(t, Qt::CaseInsensitive);
+            });
+        });
+    }
     ArmarFamilias(filas);
     return ok;
 }
@@ -144,7 +175,7 @@ bool ArbolConsulta::ArmarTreeVFamilias() {
 bool ArbolConsulta::ArmarTreeVAutomatico() {
     empezar();
     std::vector<FilaArbol> filas;
-    const bool ok = leerFilas(p.SQL, false, filas);
+    const bool ok = leerFilas(p.SQL, filas);
     ArmarAutomatico(filas);
     return ok;
 }

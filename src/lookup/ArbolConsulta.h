@@ -4,11 +4,12 @@
 
 #include "lookup/VentanaConsulta.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace rp::lookup {
@@ -38,8 +39,11 @@ public:
     QString ParteOrden;
     std::vector<NodoArbol> nodos;  // in the order they were added; the root first
 
-    // The family query, which computes each family's parent in the database.
+    // The family query: every family with a code, in code order.
     static QString SentenciaFamilias();
+    // Each family's parent: the greatest code before it that is shorter (without blanks around it), or
+    // null. Rows in code order; one pass.
+    static void CalcularRelativos(std::vector<FilaArbol>& filas);
 
     // The window's load: new Valores, SQLBase = SQL, then the builder the query asks for.
     bool Cargar();
@@ -74,9 +78,11 @@ public:
     QString Codigo(int nodo) const;
 
 private:
-    void empezar();
+    void empezar(size_t filas = 0);
     int agregar(int padre, const QString& codigo, const QString& descripcion);
-    QHash<QString, int> porClave_;  // upper-case key -> first node with it
+    int buscarClave(const QString& llaveMayusculas) const;  // node index, -1 when none
+    std::vector<QString> llaves_;                          // upper-case keys, one per node
+    std::unordered_map<std::u16string_view, int> porClave_;  // upper-case key -> first node with it
 };
 
 }  // namespace rp::lookup

@@ -241,6 +241,19 @@ TEST(ReglasArbol, FamilyBuilderHangsEachFamilyUnderItsRelative) {
     EXPECT_EQ(a.nodos[2].texto, QStringLiteral("0101 - Aceites"));
 }
 
+TEST(ReglasArbol, FamilyParentIsTheGreatestShorterCodeBeforeIt) {
+    std::vector<FilaArbol> f = filas({"01", "0101", "0102", " 010201", "0299", "03", "0301"});
+    ArbolConsulta::CalcularRelativos(f);
+    QStringList relativos;
+    for (const auto& r : f) relativos << (r.relativo.isNull() ? QStringLiteral("-") : r.relativo.toString());
+    EXPECT_EQ(relativos, (QStringList{"-", "01", "01", "0102", "01", "-", "03"}));
+    PropiedadesArbol p;
+    ArbolConsulta a(p);
+    a.ArmarFamilias(f);
+    EXPECT_EQ(forma(a), (std::vector<std::string>{">01", "01>0101", "01>0102", "0102> 010201", "01>0299", ">03",
+                                                  "03>0301"}));
+}
+
 TEST(ReglasArbol, TypeAheadSearchAndChecks) {
     PropiedadesArbol p;
     ArbolConsulta a(p);

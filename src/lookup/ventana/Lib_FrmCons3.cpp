@@ -245,12 +245,16 @@ void Lib_FrmCons3::refrescar() {
     modelo_->reiniciar();
     marcar_->setVisible(CheckBoxes);
     crearCajas();
-    const QFontMetrics m(lista_->font());
+    // Letters "X" of the window's font; never narrower than the header.
+    const QFontMetrics m(font());
+    const QFontMetrics cabecera(lista_->horizontalHeader()->font());
     int total = 0;
     for (size_t i = 0; i < estado_.columnas.size(); ++i) {
         const auto& c = estado_.columnas[i];
-        const int ancho = c.twips > 0 ? static_cast<int>(c.twips / kTwipsPorPixel)
-                                      : m.horizontalAdvance(QString(std::max(c.caracteres, 1), QLatin1Char('X'))) / 2 + 24;
+        const int ancho =
+            c.twips > 0 ? static_cast<int>(c.twips / kTwipsPorPixel)
+                        : std::max(m.horizontalAdvance(QString(std::max(c.caracteres, 1), QLatin1Char('X'))),
+                                   cabecera.horizontalAdvance(c.titulo) + 24);
         lista_->setColumnWidth(static_cast<int>(i), ancho);
         total += ancho;
     }
