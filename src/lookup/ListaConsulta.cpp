@@ -8,6 +8,7 @@
 #include "platform/Operador.h"
 #include "platform/Utiles.h"
 #include "startup/Configuracion.h"
+#include "startup/MenuExes.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -38,7 +39,11 @@ bool esTipoMoneda(int tipo) { return tipo == 6 || tipo == 131; }
 }  // namespace
 
 LanzadorPrograma& LanzadorNuevo() {
-    static LanzadorPrograma lanzador;
+    static LanzadorPrograma lanzador = [](const QString& programa, const QString& adicional) {
+        int32_t id = 0;
+        startup::MenuExes(programa, adicional, id);
+        return id;
+    };
     return lanzador;
 }
 
@@ -403,14 +408,8 @@ std::pair<QString, QString> ListaConsulta::ProgramaNuevo(const QString& tablaCon
 
 void ListaConsulta::Nuevo() {
     const auto [programa, argumento] = ProgramaNuevo(TablaConsulta);
-    const auto& lanzar = LanzadorNuevo();
-    if (lanzar) {
-        lanzar(programa, argumento);
-        return;
-    }
-    // No launcher in this run: say so as the launcher itself does when nothing starts.
-    operador().mensaje(QStringLiteral("Opcion no Implementada!\rComuniquese con su proveedor de sistemas"), vbCritical,
-                       QStringLiteral("Atención"));
+    // The window stays open and is not refreshed; the launcher reports a program that did not start.
+    if (const auto& lanzar = LanzadorNuevo()) lanzar(programa, argumento);
 }
 
 }  // namespace rp::lookup

@@ -34,7 +34,7 @@ struct FilaLista {
 
 // Starts a program of the suite for "N&uevo"; returns the process id (0 = nothing started).
 using LanzadorPrograma = std::function<int32_t(const QString& programa, const QString& adicional)>;
-// The launcher "N&uevo" uses; the program launcher installs itself here at start.
+// The launcher "N&uevo" uses: MenuExes; tests put a recorder in its place.
 LanzadorPrograma& LanzadorNuevo();
 
 class ListaConsulta {

@@ -1,6 +1,7 @@
 // Both lookup windows on Qt's offscreen platform over a real database (SQLite and PostgreSQL):
 // type-ahead, F5 with a quote, the ways a window closes, check boxes, the shortage row and the trees.
 #include "BaseConsulta.h"
+#include "lookup/ListaConsulta.h"
 #include "lookup/VentanaConsulta.h"
 #include "lookup/ventana/InstalarVentanas.h"
 #include "lookup/ventana/Lib_FrmCons3.h"
@@ -224,6 +225,30 @@ TEST_P(VentanaLista, ArticleRowsTakeStockColoursAndF12RecordsAShortage) {
     EXPECT_EQ(rs.Fields(1).toString(), QStringLiteral("Te d'Oro"));
     EXPECT_EQ(rs.Fields(2).toString(), s.gUsuario);
     EXPECT_TRUE(w.isVisible());
+}
+
+TEST_P(VentanaLista, StoredWidthsAndTheNewButton) {
+    QFile anchos(dir.filePath(QStringLiteral("CONSULTASLEN.KDT")));
+    ASSERT_TRUE(anchos.open(QIODevice::WriteOnly));
+    anchos.write("\"t_clientes\",\"3000|1500|\"\r\n");
+    anchos.close();
+    QStringList lanzados;
+    auto anterior = rp::lookup::LanzadorNuevo();
+    rp::lookup::LanzadorNuevo() = [&](const QString& programa, const QString& adicional) {
+        lanzados << programa + QLatin1Char('|') + adicional;
+        return 1;
+    };
+    Lib_FrmCons3 w;
+    w.SQL = kClientes;
+    w.Cargar();
+    w.show();
+    EXPECT_EQ(w.lista()->columnWidth(0), 200);  // 3000 twips
+    EXPECT_EQ(w.lista()->columnWidth(1), 100);
+    EXPECT_EQ(w.caja(1)->width(), 100 - 3);     // the box follows its column
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("CmdNuevo")), Qt::LeftButton);
+    EXPECT_EQ(lanzados, QStringList{QStringLiteral("SHELL:V_TA_TABLAS|T_CLIENTES")});
+    EXPECT_TRUE(w.isVisible());
+    rp::lookup::LanzadorNuevo() = anterior;
 }
 
 TEST_P(VentanaLista, PickerWithoutQuery) {
