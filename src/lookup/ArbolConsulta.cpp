@@ -112,6 +112,7 @@ int ArbolConsulta::agregar(int padre, const QString& codigo, const QString& desc
     if (buscarClave(llave) >= 0) return -1;
     n.texto = codigo + QStringLiteral(" - ") + descripcion;
     n.padre = padre;
+    n.posicion = static_cast<int>(nodos[static_cast<size_t>(padre)].hijos.size());
     n.nivel = nodos[static_cast<size_t>(padre)].nivel + 1;
     const int indice = static_cast<int>(nodos.size());
     nodos.push_back(std::move(n));

@@ -18,6 +18,7 @@ struct NodoArbol {
     QString clave;           // "A" + the row's code; the root is "A"
     QString texto;           // code + " - " + description; the root "Consulta..."
     int padre = -1;          // index of the parent node; -1 for the root
+    int posicion = 0;        // place among its parent's children
     std::vector<int> hijos;  // in the order they were added
     bool marcado = false;
     int nivel = 0;           // depth below the root

@@ -13,7 +13,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <functional>
 
 using rp::lookup::ventana::Lib_FrmCons3;
@@ -277,14 +277,17 @@ class VentanaArbol : public BaseConsulta {};
 namespace {
 const QString kFamilias = QStringLiteral("SELECT IDFAMILIA,DESCRIPCION FROM V_TA_FAMILIAS ORDER BY IDFAMILIA");
 
-// Codes of the items below `it`, as "code(child,child)".
-QString forma(QTreeWidgetItem* it) {
-    QString t = it->text(0).section(QLatin1Char('-'), 0, 0).trimmed();
-    if (it->childCount() == 0) return t;
+// Codes of the nodes below `i`, as "code(child,child)".
+QString forma(const QModelIndex& i) {
+    const auto* m = i.model();
+    QString t = i.data().toString().section(QLatin1Char('-'), 0, 0).trimmed();
+    if (m->rowCount(i) == 0) return t;
     QStringList hijos;
-    for (int i = 0; i < it->childCount(); ++i) hijos << forma(it->child(i));
+    for (int f = 0; f < m->rowCount(i); ++f) hijos << forma(m->index(f, 0, i));
     return t + QLatin1Char('(') + hijos.join(QLatin1Char(',')) + QLatin1Char(')');
 }
+
+int marca(Lib_FrmCons3Tree& w, int nodo) { return w.indice(nodo).data(Qt::CheckStateRole).toInt(); }
 }  // namespace
 
 TEST_P(VentanaArbol, FamilyTreeWithChecksPropagated) {
@@ -294,18 +297,22 @@ TEST_P(VentanaArbol, FamilyTreeWithChecksPropagated) {
     w.CheckBoxes = true;
     w.Cargar();
     w.show();
-    ASSERT_EQ(w.arbol()->topLevelItemCount(), 1) << errores().toStdString();
-    auto* raiz = w.arbol()->topLevelItem(0);
-    EXPECT_EQ(raiz->text(0), QStringLiteral("Consulta..."));
-    EXPECT_EQ(forma(raiz), QStringLiteral("Consulta...(01(0101,0102(010201)),02(0201,0202))"));
+    ASSERT_EQ(w.arbol()->model()->rowCount(), 1) << errores().toStdString();
+    EXPECT_EQ(w.indice(0).data().toString(), QStringLiteral("Consulta..."));
+    EXPECT_EQ(forma(w.indice(0)), QStringLiteral("Consulta...(01(0101,0102(010201)),02(0201,0202))"));
 
     QTest::keyClicks(w.caja(), QStringLiteral("arroz"));
     ASSERT_EQ(w.estado().Codigo(w.nodoSeleccionado()), QStringLiteral("0102"));
-    w.item(1)->setCheckState(0, Qt::Checked);  // family 01
-    EXPECT_EQ(w.item(4)->checkState(0), Qt::Checked);  // 010201, two levels down
-    EXPECT_EQ(w.item(5)->checkState(0), Qt::Unchecked);
-    w.item(3)->setCheckState(0, Qt::Unchecked);  // 0102 and below
-    EXPECT_EQ(w.item(4)->checkState(0), Qt::Unchecked);
+    EXPECT_TRUE(w.arbol()->isExpanded(w.indice(1)));  // its family opened to show it
+    // Space on the tree checks the selected node and what lies below it.
+    w.caja()->setText(QStringLiteral("almacen"));
+    QTest::keyClick(w.caja(), Qt::Key_Down);
+    QTest::keyClick(w.arbol(), Qt::Key_Space);
+    EXPECT_EQ(marca(w, 1), Qt::Checked);
+    EXPECT_EQ(marca(w, 4), Qt::Checked);  // 010201, two levels down
+    EXPECT_EQ(marca(w, 5), Qt::Unchecked);
+    w.arbol()->model()->setData(w.indice(3), Qt::Unchecked, Qt::CheckStateRole);  // 0102 and below
+    EXPECT_EQ(marca(w, 4), Qt::Unchecked);
     QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("CmdAceptar")), Qt::LeftButton);
     EXPECT_EQ(*w.Valores, (QVariantList{QStringLiteral("01"), QStringLiteral("0101")}));
     EXPECT_FALSE(w.ValorDevuelto.isValid());
@@ -350,10 +357,10 @@ TEST_P(VentanaArbol, F5WithAQuoteNarrowsTheTree) {
     w.CampoDevuelto = QStringLiteral("CODIGO");
     w.Cargar();
     w.show();
-    EXPECT_EQ(forma(w.arbol()->topLevelItem(0)), QStringLiteral("Consulta...(1(12),2)"));
+    EXPECT_EQ(forma(w.indice(0)), QStringLiteral("Consulta...(1(12),2)"));
     QTest::keyClicks(w.caja(), QStringLiteral("d'Ahorro"));
     QTest::keyClick(w.caja(), Qt::Key_F5);
-    EXPECT_EQ(forma(w.arbol()->topLevelItem(0)), QStringLiteral("Consulta...(12)"));
+    EXPECT_EQ(forma(w.indice(0)), QStringLiteral("Consulta...(12)"));
     EXPECT_TRUE(w.caja()->text().isEmpty());
 
     // The family tree narrows to the families found; one whose parent is left out hangs at the root.
@@ -363,7 +370,7 @@ TEST_P(VentanaArbol, F5WithAQuoteNarrowsTheTree) {
     f.Cargar();
     QTest::keyClicks(f.caja(), QStringLiteral("O'Higgins"));
     QTest::keyClick(f.caja(), Qt::Key_F5);
-    EXPECT_EQ(forma(f.arbol()->topLevelItem(0)), QStringLiteral("Consulta...(0202)"));
+    EXPECT_EQ(forma(f.indice(0)), QStringLiteral("Consulta...(0202)"));
     QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("CmdNueva")), Qt::LeftButton);
     EXPECT_EQ(f.estado().nodos.size(), 8u);
     EXPECT_TRUE(op->mostrados.empty()) << errores().toStdString();

@@ -1,16 +1,79 @@
 // The tree lookup window: a hierarchy of codes under one root, with type-ahead and F5, on Qt Widgets.
 #include "lookup/ventana/Lib_FrmCons3Tree.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace rp::lookup::ventana {
+
+// The state's nodes as a tree model: an index carries its node's number, so the view asks only for
+// the nodes it shows and a tree of any size opens at once.
+class ModeloArbol : public QAbstractItemModel {
+public:
+    ModeloArbol(ArbolConsulta& estado, const bool& checks, QObject* parent)
+        : QAbstractItemModel(parent), e_(estado), checks_(checks) {}
+
+    QModelIndex indice(int nodo) const {
+        if (nodo < 0 || nodo >= static_cast<int>(e_.nodos.size())) return {};
+        const auto& n = e_.nodos[static_cast<size_t>(nodo)];
+        return createIndex(n.padre < 0 ? 0 : n.posicion, 0, static_cast<quintptr>(nodo));
+    }
+    static int nodoDe(const QModelIndex& i) { return i.isValid() ? static_cast<int>(i.internalId()) : -1; }
+
+    QModelIndex index(int fila, int columna, const QModelIndex& padre = {}) const override {
+        if (columna != 0 || fila < 0) return {};
+        if (!padre.isValid()) return fila == 0 && !e_.nodos.empty() ? createIndex(0, 0, quintptr(0)) : QModelIndex();
+        const auto& hijos = e_.nodos[static_cast<size_t>(nodoDe(padre))].hijos;
+        if (fila >= static_cast<int>(hijos.size())) return {};
+        return createIndex(fila, 0, static_cast<quintptr>(hijos[static_cast<size_t>(fila)]));
+    }
+    QModelIndex parent(const QModelIndex& i) const override {
+        if (!i.isValid()) return {};
+        return indice(e_.nodos[static_cast<size_t>(nodoDe(i))].padre);
+    }
+    int rowCount(const QModelIndex& padre = {}) const override {
+        if (!padre.isValid()) return e_.nodos.empty() ? 0 : 1;
+        return static_cast<int>(e_.nodos[static_cast<size_t>(nodoDe(padre))].hijos.size());
+    }
+    int columnCount(const QModelIndex& = {}) const override { return 1; }
+    bool hasChildren(const QModelIndex& padre = {}) const override { return rowCount(padre) > 0; }
+
+    QVariant data(const QModelIndex& i, int rol) const override {
+        if (!i.isValid()) return {};
+        const auto& n = e_.nodos[static_cast<size_t>(nodoDe(i))];
+        if (rol == Qt::DisplayRole) return n.texto;
+        if (rol == Qt::CheckStateRole && checks_) return n.marcado ? Qt::Checked : Qt::Unchecked;
+        return {};
+    }
+    bool setData(const QModelIndex& i, const QVariant& valor, int rol) override {
+        if (!i.isValid() || rol != Qt::CheckStateRole || !checks_) return false;
+        e_.Marcar(nodoDe(i), valor.toInt() == Qt::Checked);
+        // The nodes below changed too; the window repaints the rows shown.
+        emit dataChanged(i, i, {Qt::CheckStateRole});
+        return true;
+    }
+    Qt::ItemFlags flags(const QModelIndex& i) const override {
+        if (!i.isValid()) return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (checks_) f |= Qt::ItemIsUserCheckable;
+        return f;
+    }
+    void reiniciar() {
+        beginResetModel();
+        endResetModel();
+    }
+
+private:
+    ArbolConsulta& e_;
+    const bool& checks_;
+};
 
 Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Lib_FrmCons3Tree"));
@@ -22,12 +85,15 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent) {
     caja_->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
     caja_->installEventFilter(this);
 
-    arbol_ = new QTreeWidget(this);
+    modelo_ = new ModeloArbol(estado_, CheckBoxes, this);
+    arbol_ = new QTreeView(this);
     arbol_->setObjectName(QStringLiteral("TreeV"));
+    arbol_->setModel(modelo_);
     arbol_->setHeaderHidden(true);
-    arbol_->setColumnCount(1);
     arbol_->setRootIsDecorated(true);
     arbol_->setUniformRowHeights(true);
+    arbol_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    arbol_->setSelectionMode(QAbstractItemView::SingleSelection);
     arbol_->header()->setStretchLastSection(true);
     arbol_->installEventFilter(this);
 
@@ -56,42 +122,24 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent) {
         estado_.NuevaBusqueda();
         mostrarArbol();
     });
-    connect(arbol_, &QTreeWidget::itemDoubleClicked, this, [this] { aceptar(); });
+    connect(arbol_, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (i.isValid()) aceptar();
+    });
     connect(caja_, &QLineEdit::textChanged, this, [this](const QString& texto) {
         const int n = estado_.BuscarNodo(texto);
         if (n >= 0) seleccionarNodo(n);
     });
-    connect(arbol_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it, int) {
-        if (llenando_) return;
-        const int nodo = it->data(0, Qt::UserRole).toInt();
-        const bool marcado = it->checkState(0) == Qt::Checked;
-        if (estado_.nodos[static_cast<size_t>(nodo)].marcado == marcado) return;
-        estado_.Marcar(nodo, marcado);
-        // The widget follows the state for the whole subtree the check reached.
-        llenando_ = true;
-        std::vector<QTreeWidgetItem*> pila{it};
-        while (!pila.empty()) {
-            auto* actual = pila.back();
-            pila.pop_back();
-            const int i = actual->data(0, Qt::UserRole).toInt();
-            actual->setCheckState(0, estado_.nodos[static_cast<size_t>(i)].marcado ? Qt::Checked : Qt::Unchecked);
-            for (int h = 0; h < actual->childCount(); ++h) pila.push_back(actual->child(h));
-        }
-        llenando_ = false;
-    });
+    connect(modelo_, &QAbstractItemModel::dataChanged, arbol_->viewport(), [this] { arbol_->viewport()->update(); });
     resize(560, 520);
 }
 
 Lib_FrmCons3Tree::~Lib_FrmCons3Tree() = default;
 
-QTreeWidgetItem* Lib_FrmCons3Tree::item(int nodo) const {
-    return nodo >= 0 && nodo < static_cast<int>(items_.size()) ? items_[static_cast<size_t>(nodo)] : nullptr;
-}
+QModelIndex Lib_FrmCons3Tree::indice(int nodo) const { return modelo_->indice(nodo); }
 
 int Lib_FrmCons3Tree::nodoSeleccionado() const {
-    auto* it = arbol_->currentItem();
-    if (!it || !it->isSelected()) return -1;
-    return it->data(0, Qt::UserRole).toInt();
+    const auto elegidos = arbol_->selectionModel()->selectedIndexes();
+    return elegidos.isEmpty() ? -1 : ModeloArbol::nodoDe(elegidos.front());
 }
 
 void Lib_FrmCons3Tree::Cargar() {
@@ -103,41 +151,16 @@ void Lib_FrmCons3Tree::Cargar() {
 }
 
 void Lib_FrmCons3Tree::mostrarArbol() {
-    llenando_ = true;
-    arbol_->setUpdatesEnabled(false);
-    arbol_->clear();
-    items_.clear();
-    const auto& nodos = estado_.nodos;
-    items_.reserve(nodos.size());
-    for (size_t i = 0; i < nodos.size(); ++i) {
-        auto* it = new QTreeWidgetItem(QStringList(nodos[i].texto));
-        it->setData(0, Qt::UserRole, static_cast<int>(i));
-        if (CheckBoxes) it->setCheckState(0, nodos[i].marcado ? Qt::Checked : Qt::Unchecked);
-        items_.push_back(it);
-    }
-    // Children join their parent in one call per parent, in the order they were added.
-    for (size_t i = 0; i < nodos.size(); ++i) {
-        if (nodos[i].hijos.empty()) continue;
-        QList<QTreeWidgetItem*> hijos;
-        hijos.reserve(static_cast<qsizetype>(nodos[i].hijos.size()));
-        for (int h : nodos[i].hijos) hijos << items_[static_cast<size_t>(h)];
-        items_[i]->addChildren(hijos);
-    }
-    if (!items_.empty()) {
-        arbol_->addTopLevelItem(items_.front());
-        items_.front()->setExpanded(true);
-    }
-    arbol_->setUpdatesEnabled(true);
-    llenando_ = false;
+    modelo_->reiniciar();
+    arbol_->expand(modelo_->indice(0));  // the root shows its first level
 }
 
 void Lib_FrmCons3Tree::seleccionarNodo(int nodo) {
-    auto* it = item(nodo);
-    if (!it) return;
-    for (auto* padre = it->parent(); padre; padre = padre->parent()) padre->setExpanded(true);
-    arbol_->setCurrentItem(it);
-    it->setSelected(true);
-    arbol_->scrollToItem(it);
+    const QModelIndex i = modelo_->indice(nodo);
+    if (!i.isValid()) return;
+    for (QModelIndex p = i.parent(); p.isValid(); p = p.parent()) arbol_->expand(p);
+    arbol_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+    arbol_->scrollTo(i);
 }
 
 void Lib_FrmCons3Tree::MostrarModal() {

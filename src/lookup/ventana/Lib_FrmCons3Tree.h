@@ -5,14 +5,14 @@
 #include "lookup/VentanaConsulta.h"
 
 #include <QDialog>
-#include <vector>
+#include <QModelIndex>
 
 class QLineEdit;
-class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 namespace rp::lookup::ventana {
+
+class ModeloArbol;
 
 class Lib_FrmCons3Tree : public QDialog, public VentanaArbol {
     Q_OBJECT
@@ -25,10 +25,10 @@ public:
     void MostrarModal() override;
 
     ArbolConsulta& estado() { return estado_; }
-    QTreeWidget* arbol() const { return arbol_; }
+    QTreeView* arbol() const { return arbol_; }
     QLineEdit* caja() const { return caja_; }
-    // The item of node i of the state.
-    QTreeWidgetItem* item(int nodo) const;
+    // The view's index of node i of the state.
+    QModelIndex indice(int nodo) const;
     // The selected node's index, -1 when none.
     int nodoSeleccionado() const;
 
@@ -40,15 +40,14 @@ protected:
     void reject() override;
 
 private:
-    void mostrarArbol();  // the state's nodes into the widget
+    void mostrarArbol();  // the view shows the state's nodes again
     void seleccionarNodo(int nodo);
 
     ArbolConsulta estado_{*this};
     bool cargada_ = false;
-    bool llenando_ = false;
-    QTreeWidget* arbol_ = nullptr;
+    ModeloArbol* modelo_ = nullptr;
+    QTreeView* arbol_ = nullptr;
     QLineEdit* caja_ = nullptr;
-    std::vector<QTreeWidgetItem*> items_;
 };
 
 }  // namespace rp::lookup::ventana
