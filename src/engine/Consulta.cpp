@@ -2,9 +2,11 @@
 #include "engine/Consulta.h"
 
 #include "db/Errores.h"
+#include "engine/Agregacion.h"
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 namespace rp::engine {
 
@@ -103,7 +105,7 @@ TiposColumna leerTiposColumna(db::Backend& backend, const QStringList& tablas) {
 }
 
 ConsultaInforme armarConsulta(const Layout& layout, const f::Formulas& formulas, const QString& seleccion,
-                              const QStringList& orden, db::Motor motor, const TiposColumna& tipos) {
+                              const QStringList& orden, db::Motor motor, const TiposColumna& tipos, bool agrupar) {
     ConsultaInforme r;
 
     // Tables of the data source, spelled as the layout declares them.
@@ -190,6 +192,64 @@ ConsultaInforme armarConsulta(const Layout& layout, const f::Formulas& formulas,
         r.campos.push_back({tablas.value(c.tabla.toLower()), c.campo});
     }
 
+    auto columnaSql = [](const QString& ref) { return ref.mid(1, ref.size() - 2); };
+
+    const f::ResolverColumna resolver = [&](const QString& t, const QString& c) -> std::optional<f::ColumnaSql> {
+        const auto it = tablas.find(t.toLower());
+        if (it == tablas.end()) return std::nullopt;
+        return f::ColumnaSql(*it + QLatin1Char('.') + c, tipos.value(clave(t, c), f::TipoColumna::Desconocido));
+    };
+
+    f::FiltroSql filtro;
+    if (sel) {
+        try {
+            filtro = f::traducir(*sel, resolver, motor, &formulas);
+        } catch (const f::ErrorFormula& e) {
+            fallo(QStringLiteral("The record selection formula cannot be applied: %1").arg(e.texto()));
+        }
+    }
+
+    // When only summaries of the rows are printed, the database sums them: one row per innermost
+    // group, grouped by every field read outside the summaries and the selection. A field that
+    // varies inside a group only splits it in the statement; the engine adds the parts again.
+    std::optional<std::vector<ResumenSql>> resumenes;
+    if (agrupar && !filtro.residuo) resumenes = resumenesAgregables(layout, tipos);
+    QStringList funciones;  // SQL functions of the summed fields, which follow the grouped ones
+    int agrupados = -1;     // grouped fields at the head of the select list
+    if (resumenes) {
+        std::vector<CampoFuente> fuera;
+        for (const auto& o : ordenes) fuera.push_back({o.tabla, o.campo});
+        Recolector otros(formulas, totales);
+        for (const Seccion& s : layout.secciones)
+            for (const Elemento& e : s.elementos)
+                if (e.tipo != TipoElemento::Resumen && !e.expresion.isEmpty())
+                    otros.visitar(*analizar(e.expresion, QStringLiteral("item of line %1").arg(e.linea)), fuera);
+        for (size_t g = 0; g < layout.grupos.size(); ++g) {
+            const Grupo& gr = layout.grupos[g];
+            otros.visitar(*analizar(gr.expresion, QStringLiteral("group %1").arg(g + 1)), fuera);
+            if (!gr.condicion.isEmpty()) otros.visitar(*analizar(gr.condicion, QStringLiteral("condition of group %1").arg(g + 1)), fuera);
+        }
+        QSet<QString> vistos;
+        std::vector<CampoFuente> agrupadas;
+        for (const auto& c : fuera)
+            if (!vistos.contains(clave(c.tabla, c.campo))) {
+                vistos.insert(clave(c.tabla, c.campo));
+                agrupadas.push_back({tablas.value(c.tabla.toLower()), c.campo});
+            }
+        // A summed field that is also read as it is cannot be both: the rows then stream.
+        const bool ambos = std::any_of(resumenes->begin(), resumenes->end(),
+                                       [&](const ResumenSql& x) { return vistos.contains(clave(x.tabla, x.campo)); });
+        if (!ambos && !agrupadas.empty()) {
+            agrupados = int(agrupadas.size());
+            for (const ResumenSql& x : *resumenes) {
+                agrupadas.push_back({tablas.value(x.tabla.toLower()), x.campo});
+                funciones << QLatin1String(x.funcion);
+            }
+            r.campos = std::move(agrupadas);
+            r.agrupada = true;
+        }
+    }
+
     // Joins: the linked tables that are read, and those their conditions need.
     QSet<QString> usadas;
     for (const auto& c : r.campos) usadas.insert(c.tabla.toLower());
@@ -206,18 +266,14 @@ ConsultaInforme armarConsulta(const Layout& layout, const f::Formulas& formulas,
             }
         }
     }
-    auto columnaSql = [](const QString& ref) { return ref.mid(1, ref.size() - 2); };
-
-    const f::ResolverColumna resolver = [&](const QString& t, const QString& c) -> std::optional<f::ColumnaSql> {
-        const auto it = tablas.find(t.toLower());
-        if (it == tablas.end()) return std::nullopt;
-        return f::ColumnaSql(*it + QLatin1Char('.') + c, tipos.value(clave(t, c), f::TipoColumna::Desconocido));
-    };
-
+    auto columna = [](const CampoFuente& c) { return c.tabla + QLatin1Char('.') + c.campo; };
     QString sql = QStringLiteral("SELECT ");
     for (size_t i = 0; i < r.campos.size(); ++i) {
         if (i) sql += QStringLiteral(", ");
-        sql += r.campos[i].tabla + QLatin1Char('.') + r.campos[i].campo;
+        if (agrupados >= 0 && int(i) >= agrupados)
+            sql += QStringLiteral("%1(%2)").arg(funciones[qsizetype(i) - agrupados], columna(r.campos[i]));
+        else
+            sql += columna(r.campos[i]);
     }
     if (r.campos.empty()) sql += QStringLiteral("1");  // a layout that reads no field still counts rows
     sql += QStringLiteral(" FROM ") + layout.vista;
@@ -225,14 +281,14 @@ ConsultaInforme armarConsulta(const Layout& layout, const f::Formulas& formulas,
         if (usadas.contains(e.tabla.toLower()))
             sql += QStringLiteral(" LEFT JOIN %1 ON %2 = %3").arg(e.tabla, columnaSql(e.izquierda), columnaSql(e.derecha));
 
-    if (sel) {
-        try {
-            f::FiltroSql filtro = f::traducir(*sel, resolver, motor, &formulas);
-            if (!filtro.where.isEmpty()) sql += QStringLiteral(" WHERE ") + filtro.where;
-            r.parametros = std::move(filtro.parametros);
-            r.residuo = std::move(filtro.residuo);
-        } catch (const f::ErrorFormula& e) {
-            fallo(QStringLiteral("The record selection formula cannot be applied: %1").arg(e.texto()));
+    if (!filtro.where.isEmpty()) sql += QStringLiteral(" WHERE ") + filtro.where;
+    r.parametros = std::move(filtro.parametros);
+    r.residuo = std::move(filtro.residuo);
+    if (agrupados > 0) {
+        sql += QStringLiteral(" GROUP BY ");
+        for (int i = 0; i < agrupados; ++i) {
+            if (i) sql += QStringLiteral(", ");
+            sql += columna(r.campos[size_t(i)]);
         }
     }
     // A linked table's row is fixed by its join column (the link's key), so once that column is

@@ -18,6 +18,9 @@ struct ConsultaInforme {
     QVariantList parametros;
     std::vector<CampoFuente> campos;   // the select list, in order
     formula::ExpresionPtr residuo;     // what the database could not apply; null when nothing
+    // The database groups the rows: one row per innermost group, where each summed field holds
+    // its group's figure (its sum, minimum or maximum), so the engine's totals come out the same.
+    bool agrupada = false;
 };
 
 // Kind of each column of the data source's tables, keyed "tabla.campo" in lower case.
@@ -33,7 +36,10 @@ TiposColumna leerTiposColumna(db::Backend& backend, const QStringList& tablas);
 // the data source or a malformed sort field.
 // tipos: what each column holds, so that a comparison of different kinds stays per row and texts
 // sort as the formulas compare them (unknown columns take the kind of what they are compared with).
+// agrupar: let the database compute the groups' summaries when it can (see Agregacion.h); the
+// statement then returns one row per innermost group instead of every row.
 ConsultaInforme armarConsulta(const Layout& layout, const formula::Formulas& formulas, const QString& seleccion,
-                              const QStringList& orden, db::Motor motor, const TiposColumna& tipos = {});
+                              const QStringList& orden, db::Motor motor, const TiposColumna& tipos = {},
+                              bool agrupar = false);
 
 }  // namespace rp::engine

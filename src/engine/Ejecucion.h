@@ -17,6 +17,9 @@ struct OpcionesEjecucion {
     std::function<void(qint64 filas, int paginas)> progreso;
     // Set from anywhere to stop the run; the document then ends where it stopped, marked cancelled.
     const std::atomic<bool>* cancelar = nullptr;
+    // Let the database sum the rows of a report that prints only summaries (one row per innermost
+    // group instead of every row); reports it cannot sum stream every row as always.
+    bool agruparEnBase = true;
 };
 
 // The run advances in slices, so a preview can show the first page while the rest is laid out

@@ -162,7 +162,7 @@ std::unique_ptr<Ejecucion> MotorReporte::crear(db::Backend* backend, bool conDoc
     QStringList tablas{layout.vista};
     for (const Enlace& e : layout.enlaces) tablas << e.tabla;
     ConsultaInforme consulta = armarConsulta(layout, formulas, seleccion_, {orden_[0], orden_[1]}, backend->motor(),
-                                             leerTiposColumna(*backend, tablas));
+                                             leerTiposColumna(*backend, tablas), opciones_.agruparEnBase);
     return std::make_unique<Ejecucion>(std::move(layout), std::move(formulas), notas.join(QLatin1Char(' ')), std::move(consulta),
                                        *backend, std::move(propia), conDocumento, opciones_);
 }
