@@ -69,7 +69,7 @@ demo_postgres() {  # demo_postgres LINES -> ODBC text of the demo database, gene
     psql_demo -d "$RP_TEST_PG_DB" -c "DROP DATABASE IF EXISTS $db" -c "CREATE DATABASE $db" >/dev/null
     "$BUILD/bin/rporvessa-demo" --postgres "host=$RP_TEST_PG_HOST port=$RP_TEST_PG_PORT user=$RP_TEST_PG_USER password=$RP_TEST_PG_PASSWORD dbname=$db" \
       --estadisticas "du_$1" --lineas "$1" >/dev/null
-    psql_demo -d "$db" -c "VACUUM ANALYZE" >/dev/null
+    psql_demo -d "$db" -c "SET client_min_messages = error" -c "VACUUM ANALYZE" >/dev/null
     touch "$PGDIR/$db.hecho"
   fi
   echo "DRIVER={PostgreSQL Unicode};SERVER=$RP_TEST_PG_HOST;PORT=$RP_TEST_PG_PORT;DATABASE=$db;UID=$RP_TEST_PG_USER;PWD=$RP_TEST_PG_PASSWORD;"
