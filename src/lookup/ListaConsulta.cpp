@@ -390,8 +390,16 @@ bool ListaConsulta::InformarFaltante(int fila) {
                                     QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
                                     s.gUsuario);
     long filasAfectadas = 0;
+    s.gCnn().errores().clear();  // the list then holds this statement's failure only
     s.EjecutaConsultaSQL(sql, &filasAfectadas);
-    return filasAfectadas > 0;
+    if (!s.gCnn().errores().empty()) {
+        // The statement does not raise: without this the operator would take the shortage as recorded.
+        operador().mensaje(QStringLiteral("No se pudo informar el faltante de stock.\r\n") +
+                               s.gCnn().errores().front().descripcion,
+                           vbExclamation, QStringLiteral("Aviso al operador"));
+        return false;
+    }
+    return true;
 }
 
 std::pair<QString, QString> ListaConsulta::ProgramaNuevo(const QString& tablaConsulta) {

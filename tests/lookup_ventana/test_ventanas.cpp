@@ -224,7 +224,18 @@ TEST_P(VentanaLista, ArticleRowsTakeStockColoursAndF12RecordsAShortage) {
     EXPECT_EQ(rs.Fields(0).toString(), QStringLiteral("A1").rightJustified(25));
     EXPECT_EQ(rs.Fields(1).toString(), QStringLiteral("Te d'Oro"));
     EXPECT_EQ(rs.Fields(2).toString(), s.gUsuario);
+    rs.Close();
     EXPECT_TRUE(w.isVisible());
+
+    // A shortage that cannot be written is said, not taken as recorded; No writes nothing.
+    ejecutar(QStringLiteral("DROP TABLE V_MV_FALTANTES"));
+    op->respuestas.push_back(rp::vbYes);
+    QTest::keyClick(w.caja(0), Qt::Key_F12);
+    ASSERT_EQ(op->mostrados.size(), 3u);
+    EXPECT_TRUE(op->mostrados[2].texto.startsWith(QStringLiteral("No se pudo informar el faltante de stock."))) << errores().toStdString();
+    op->respuestas.push_back(rp::vbNo);
+    QTest::keyClick(w.lista(), Qt::Key_F12);
+    EXPECT_EQ(op->mostrados.size(), 4u);
 }
 
 TEST_P(VentanaLista, StoredWidthsAndTheNewButton) {
