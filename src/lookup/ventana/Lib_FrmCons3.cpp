@@ -192,7 +192,12 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     resize(640, 480);
 }
 
-Lib_FrmCons3::~Lib_FrmCons3() = default;
+Lib_FrmCons3::~Lib_FrmCons3() {
+    // The view and its model read this window's state and properties, which go before QDialog
+    // deletes its children: they go first.
+    delete lista_;
+    delete modelo_;
+}
 
 QLineEdit* Lib_FrmCons3::caja(int i) const {
     return i >= 0 && i < static_cast<int>(cajas_.size()) ? cajas_[static_cast<size_t>(i)] : nullptr;

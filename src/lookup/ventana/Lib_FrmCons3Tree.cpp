@@ -133,7 +133,12 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent) {
     resize(560, 520);
 }
 
-Lib_FrmCons3Tree::~Lib_FrmCons3Tree() = default;
+Lib_FrmCons3Tree::~Lib_FrmCons3Tree() {
+    // The view and its model read this window's state and properties, which go before QDialog
+    // deletes its children: they go first.
+    delete arbol_;
+    delete modelo_;
+}
 
 QModelIndex Lib_FrmCons3Tree::indice(int nodo) const { return modelo_->indice(nodo); }
 
