@@ -1,4 +1,5 @@
 // Program entry: starts the session from the command line and runs the report window or a batch run.
+#include "access/ventana/frmAcceso.h"
 #include "lookup/InicioConsultas.h"
 #include "lookup/ventana/InstalarVentanas.h"
 #include "platform/Operador.h"
@@ -9,6 +10,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdio>
 #include <memory>
 
@@ -21,6 +25,13 @@ bool hayPantalla() {
 #else
     return true;
 #endif
+}
+// Qt's own dialogs (file, print, message-box buttons) in Spanish.
+void traducirQt(QApplication& app) {
+    auto* traductor = new QTranslator(&app);
+    if (traductor->load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(traductor);
 }
 }  // namespace
 
@@ -38,8 +49,11 @@ int main(int argc, char** argv) {
     QString cadenaConexion;
     if (hayPantalla()) {
         QApplication app(argc, argv);
+        traducirQt(app);
         rp::instalarOperador(std::make_unique<rp::OperadorQt>());
         rp::lookup::ventana::InstalarVentanasConsulta();
+        // Without server or user on the command line the session asks through this dialog.
+        rp::access::InstalarDialogoAcceso();
         rp::startup::InicioSistema(false, {}, cadenaConexion, 3);
         return rp::report::EjecutarVentana(app, app.arguments().contains(QLatin1String(rp::report::kSalirAlMostrar)));
     }

@@ -89,6 +89,7 @@ void Conexion::Open(const QString& connectionString, const QString& usuario, con
         d->motor = destino.motor;
         d->backend->setTiempoEspera(d->tiempoEspera);
         if (auto* o = dynamic_cast<BackendOdbc*>(d->backend.get())) o->setAislamiento(d->aislamiento);
+        recordarBaseAbierta(connectionString);
     } catch (const ErrorSistema& e) {
         d->errores = d->backend ? d->backend->errores() : std::vector<ErrorEntrada>{};
         if (d->errores.empty()) d->errores.push_back({QStringLiteral("08001"), e.numero(), e.descripcion(), 0, e.fuente()});

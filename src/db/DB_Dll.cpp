@@ -4,10 +4,12 @@
 #include "db/AvisoOperador.h"
 #include "db/Dialecto.h"
 #include "db/Reintento.h"
+#include "db/ResolucionConexion.h"
 #include "platform/Carpetas.h"
 #include "platform/Operador.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace rp::db {
 
@@ -54,22 +56,27 @@ QString DB_Dll::ArmarCadenaConexion() const {
 
 namespace {
 
+// gExtended without the platform item an earlier dialog answer added.
+QString sinPlataforma(const QString& extra) {
+    QStringList r;
+    bool quitado = false;
+    for (const QString& parte : extra.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (parte.section(QLatin1Char('='), 0, 0).trimmed().compare(QLatin1String("Plataforma"), Qt::CaseInsensitive) == 0)
+            quitado = true;
+        else
+            r << parte;
+    }
+    if (!quitado) return extra;
+    return r.isEmpty() ? QString() : r.join(QLatin1Char(';')) + QLatin1Char(';');
+}
+
 // The operator prompt: the connection dialog filled with the session's values.
 bool pedirParametros(DB_Dll& s) {
     DatosDialogo datos{s.gDBName, s.gServidor, s.gUsuario, s.gUserPassWord, 0};
     const DialogoConexion& dialogo = DB_Dll::dialogoConexion();
     s.gOpenFlag = dialogo && dialogo(datos);
     if (!s.gOpenFlag) return false;
-    s.gDBName = datos.DbName;
-    s.gServidor = datos.Servidor;
-    s.gUsuario = datos.UserId;
-    s.gUserPassWord = datos.UserPassword;
-    if (datos.Plataforma > 0) {
-        s.gProveedor = QStringLiteral("OraOLEDB.Oracle.1");
-        if (!s.gServidor.contains(QLatin1Char('#'))) s.gServidor += QLatin1Char('#');
-    } else {
-        s.gProveedor = DB_Dll::pSQLOLEDB();
-    }
+    s.TomarDatosDialogo(datos);
     return true;
 }
 
@@ -92,6 +99,29 @@ QString sinClave(QString texto, const QString& clave) {
 }
 
 }  // namespace
+
+void DB_Dll::TomarDatosDialogo(const DatosDialogo& datos) {
+    gDBName = datos.DbName;
+    gServidor = datos.Servidor;
+    gUsuario = datos.UserId;
+    gUserPassWord = datos.UserPassword;
+    gExtended = sinPlataforma(gExtended);
+    switch (datos.Plataforma) {
+        case PlataformaOracle:
+            gProveedor = QStringLiteral("OraOLEDB.Oracle.1");
+            if (!gServidor.contains(QLatin1Char('#'))) gServidor += QLatin1Char('#');
+            break;
+        case PlataformaLocal:
+            gProveedor = pSQLOLEDB();
+            gServidor = QStringLiteral("SQLITE");
+            break;
+        case PlataformaPostgreSql:
+            gProveedor = pSQLOLEDB();
+            gExtended += QStringLiteral("Plataforma=PostgreSQL;");
+            break;
+        default: gProveedor = pSQLOLEDB();
+    }
+}
 
 void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int32_t lCursor, const QString& ConnString, bool ValidaAdmin,
                              bool MuestraError) {
@@ -179,18 +209,40 @@ void DB_Dll::ReintentaConectar() {
 }
 
 void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, const QString& CadenaPWD) {
-    // No file browser here: without a database name there is nothing to open.
-    if (gDBName.trimmed().isEmpty()) return;
-    const QString texto = !ConnString.isEmpty()
-                              ? ConnString
-                              : QStringLiteral("PROVIDER=") + gProveedor + QStringLiteral(";") + QStringLiteral("Data Source =") +
-                                    gDBName + QStringLiteral(";") + CadenaID + QStringLiteral("=") + gUsuario + QStringLiteral(";") +
-                                    CadenaPWD + QStringLiteral("=") + gUserPassWord + QStringLiteral(";") + gExtended;
-    try {
-        gCnn().Open(texto, {}, {});
-        gConnString = texto;
-    } catch (const ErrorSistema& e) {
-        operador().mensaje(QString::number(e.numero()) + QStringLiteral("  ") + sinClave(e.descripcion(), gUserPassWord));
+    const auto buscar = [&] {
+        CmdDlg.DialogTitle = QStringLiteral("Buscar Base de Datos");
+        CmdDlg.Filter = QStringLiteral("Base de Datos de Microsoft Access |*.MDB|Base de Datos |*.db");
+        CmdDlg.FileName.clear();
+        if (!CmdDlg.ShowOpen()) return false;
+        gDBName = CmdDlg.FileName;
+        return true;
+    };
+    // Each missing file asks again; the operator ends it by cancelling the browse.
+    for (;;) {
+        if (gDBName.trimmed().isEmpty() && !buscar()) return;
+        const QString texto = !ConnString.isEmpty()
+                                  ? ConnString
+                                  : QStringLiteral("PROVIDER=") + gProveedor + QStringLiteral(";") + QStringLiteral("Data Source =") +
+                                        gDBName + QStringLiteral(";") + CadenaID + QStringLiteral("=") + gUsuario +
+                                        QStringLiteral(";") + CadenaPWD + QStringLiteral("=") + gUserPassWord + QStringLiteral(";") +
+                                        gExtended;
+        try {
+            gCnn().Open(texto, {}, {});
+            gConnString = texto;
+            return;
+        } catch (const ErrorSistema& e) {
+            QString archivo;
+            try {
+                archivo = resolverConexion(texto).archivo;
+            } catch (const ErrorSistema&) {
+            }
+            if (!archivo.isEmpty() && !QFileInfo(archivo).isFile()) {
+                if (!buscar()) return;
+                continue;
+            }
+            operador().mensaje(QString::number(e.numero()) + QStringLiteral("  ") + sinClave(e.descripcion(), gUserPassWord));
+            return;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "db/Conexion.h"
 #include "db/Errores.h"
 #include "db/Recordset.h"
+#include "platform/DialogoComun.h"
 
 #include <QString>
 #include <QVariant>
@@ -14,8 +15,16 @@
 
 namespace rp::db {
 
-// What the connection dialog shows and returns: database, server, user, password, platform
-// (0 SQL Server, above 0 Oracle).
+// Platforms of the connection dialog's list. The first two keep the suite's meaning; the
+// embedded database and PostgreSQL are ours.
+enum Plataforma : int {
+    PlataformaSqlServer = 0,
+    PlataformaOracle = 1,
+    PlataformaLocal = 2,       // embedded database file (server "SQLITE")
+    PlataformaPostgreSql = 3,  // PostgreSQL server through the driver of the settings file
+};
+
+// What the connection dialog shows and returns: database, server, user, password, platform.
 struct DatosDialogo {
     QString DbName;
     QString Servidor;
@@ -38,6 +47,7 @@ public:
     static DB_Dll& estadisticas();
 
     // ---- public properties, in declaration order ----
+    DialogoComun CmdDlg;  // browses for a database file in OpenLocalADODB
     bool gOpenFlag = false;
     QVariant gIgnoraPassWord;
     Conexion& gCnn();  // created on first use, unconnected
@@ -62,6 +72,8 @@ public:
     // ---- connection management ----
     // The connection dialog, installed by the window layer; without one the prompt counts as cancelled.
     static DialogoConexion& dialogoConexion();
+    // Takes the dialog's database, server, user, password and platform as the session's values.
+    void TomarDatosDialogo(const DatosDialogo& datos);
     // The connection string the session builds from its properties (Oracle or SQL Server form).
     QString ArmarCadenaConexion() const;
     void OpenServerADODB(bool PideParametrosSQL = false, int32_t lCursor = 3, const QString& ConnString = {},

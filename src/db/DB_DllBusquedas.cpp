@@ -55,13 +55,15 @@ double DB_Dll::valorNumerico(const QVariant& valor) {
 
 bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo, Recordset* Lrcs,
                            const QVariant& Tipodato, const QString& Condicion, bool SoloLectura) {
-    const QString V = lit(ValorBuscado);
+    // Only a value the statement encloses in quotes has its quote doubled; dates and other
+    // types come as the caller wrote them, with their own quoting.
+    const QString& V = ValorBuscado;
     QString q;
     if (Condicion.isEmpty()) {
         switch (Tipodato.toInt()) {
             case 8:
                 q = QStringLiteral("SELECT TOP 1  * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo +
-                    QStringLiteral(")) ='") + V.trimmed() + QStringLiteral("'");
+                    QStringLiteral(")) ='") + lit(V).trimmed() + QStringLiteral("'");
                 break;
             case 7:
                 q = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") + Campo +
@@ -106,12 +108,12 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
 
 bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo, Recordset* Lrcs,
                              const QVariant& Tipodato, const QString& Condicion, bool SoloLectura) {
-    const QString V = lit(ValorBuscado);
+    const QString& V = ValorBuscado;
     QString q;
     if (Condicion.isEmpty()) {
         q = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)   WHERE ") + Campo;
         switch (Tipodato.toInt()) {
-            case 8: q += QStringLiteral(" ='") + V + QStringLiteral("'"); break;
+            case 8: q += QStringLiteral(" ='") + lit(V) + QStringLiteral("'"); break;
             case 7: q += QStringLiteral(" = ") + V.trimmed() + QStringLiteral(" "); break;
             case 3:
             case 4:
@@ -142,13 +144,13 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, 
 QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
                             const QString& Campo, const QVariant& Tipodato, const QString& Condicion, bool UsaTrim,
                             bool IgnoraError) {
-    const QString V = lit(ValorBuscado);
+    const QString& V = ValorBuscado;
     QString q = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla;
     switch (Tipodato.toInt()) {
         case 8:
-            q += UsaTrim ? QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='") + V.trimmed() +
+            q += UsaTrim ? QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='") + lit(V).trimmed() +
                                QStringLiteral("' ")
-                         : QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" ='") + V + QStringLiteral("' ");
+                         : QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" ='") + lit(V) + QStringLiteral("' ");
             break;
         case 7: q += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = #") + V.trimmed() + QStringLiteral("# "); break;
         case 3:
@@ -197,9 +199,9 @@ QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, c
         rs.Open(q, gCnn(), adOpenForwardOnly, adLockReadOnly, adCmdUnspecified);
         if (rs.EOF_()) return {};
         const QVariant mayor = rs.Fields(QStringLiteral("MAYOR"));
-        const QString texto = Utiles::instancia().ATexto(mayor).trimmed();
+        const QString texto = Utiles::instancia().ATexto(mayor);
         // Article codes beginning with "0" do not count; the condition is added once.
-        if (QueTabla.compare(QLatin1String("V_MA_ARTICULOS"), Qt::CaseInsensitive) == 0 && texto.startsWith(QLatin1Char('0')) &&
+        if (QueTabla.compare(QLatin1String("V_MA_ARTICULOS"), Qt::CaseInsensitive) == 0 && texto.trimmed().startsWith(QLatin1Char('0')) &&
             !cond.toString().contains(kSinCeros, Qt::CaseInsensitive)) {
             cond = condicionDada(cond) ? QVariant(cond.toString() + QStringLiteral(" and ") + kSinCeros)
                                        : QVariant(QStringLiteral(" ") + kSinCeros);

@@ -2,6 +2,7 @@
 #include "db/DB_Dll.h"
 
 #include "db/Reintento.h"
+#include "db/dialecto/Lexico.h"
 #include "platform/Operador.h"
 
 namespace rp::db {
@@ -137,11 +138,14 @@ void ejecutarGuionOracle(DB_Dll& s, QString guion, long& afectados) {
 
 void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long* RecordsAffected, std::unique_ptr<Recordset>* Lrcs) {
     try {
+        // The owner marker is looked for and removed outside string literals only, as the
+        // rewriters do: a value that holds "@Admin_" is stored as it was given.
+        const QString marca = QStringLiteral("@Admin_");
         if (contiene(SentenciaSQL, "DROP") && contiene(SentenciaSQL, "CREATE") && !contiene(SentenciaSQL, "DELETE") &&
-            !contiene(SentenciaSQL, "@ADMIN_"))
+            dialecto::buscarFuera(SentenciaSQL, marca) < 0)
             SentenciaSQL = SS_TSinonimos(SentenciaSQL);
         else
-            SentenciaSQL.remove(QStringLiteral("@Admin_"), Qt::CaseInsensitive);
+            SentenciaSQL = dialecto::reemplazarFuera(SentenciaSQL, marca, {});
         if (gCnn().ConnectionString().contains(QLatin1String("ORACLE"), Qt::CaseInsensitive)) {
             long n = RecordsAffected ? *RecordsAffected : 0;
             ejecutarGuionOracle(*this, SentenciaSQL, n);

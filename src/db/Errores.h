@@ -33,7 +33,7 @@ struct ErrorEntrada {
     QString estadoSql;    // SQLSTATE, five characters
     int32_t numero = 0;   // number as above
     QString descripcion;
-    int32_t nativo = 0;   // native error, mapped onto SQL Server's numbers where the Parts test them
+    int32_t nativo = 0;   // native error, mapped onto SQL Server's numbers where the program tests them
     QString fuente;       // component that raised it
 };
 

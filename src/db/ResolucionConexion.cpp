@@ -6,6 +6,7 @@
 #include "platform/Carpetas.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMap>
 
 namespace rp::db {
@@ -94,8 +95,24 @@ Destino odbc(QString texto, const QString& db, const QString& dbClave, const QSt
 // Driver names are always braced: most of them hold blanks.
 QString itemDriver(const QString& nombre) { return QStringLiteral("DRIVER={") + nombre + QStringLiteral("};"); }
 
+// "HOST:PORT" as the items of an ODBC text; a name without a port gives SERVER alone.
+QString itemsServidor(const QString& servidor) {
+    const QString s = servidor.trimmed();
+    const qsizetype dos = s.indexOf(QLatin1Char(':'));
+    if (dos < 0) return itemOdbc(QStringLiteral("SERVER"), s);
+    return itemOdbc(QStringLiteral("SERVER"), s.left(dos).trimmed()) + itemOdbc(QStringLiteral("PORT"), s.mid(dos + 1).trimmed());
+}
+
+// Databases the sessions of this process opened from a server entry, by upper-case name, so the
+// report engine's "DSN=NAME" reaches the same database without a data source of that name.
+QMap<QString, QString>& basesAbiertas() {
+    static QMap<QString, QString> m;
+    return m;
+}
+
 // The mapping of a server name in the settings file, section "Servidores".
-Destino porServidor(const QString& servidor, const QString& db, const QString& u, const QString& p, bool oracle) {
+Destino porServidor(const QString& servidor, const QString& db, const QString& u, const QString& p, bool oracle,
+                    const QString& plataforma = {}) {
     const QString mapa = ArchivoIni::instancia().LeerIni(kIni, QStringLiteral("Servidores"), servidor.trimmed());
     if (mapa.compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0) return embebida(db);
     if (mapa.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive)) return embebida(db, mapa.mid(7).trimmed());
@@ -108,9 +125,15 @@ Destino porServidor(const QString& servidor, const QString& db, const QString& u
         return d;
     }
     if (servidor.trimmed().compare(QLatin1String("SQLITE"), Qt::CaseInsensitive) == 0) return embebida(db);
+    if (plataforma.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0) {
+        const QString drv = ArchivoIni::instancia().LeerIni(kIni, QStringLiteral("Drivers"), QStringLiteral("PostgreSql"),
+                                                            QStringLiteral("PostgreSQL Unicode"));
+        Destino d = odbc(itemDriver(drv) + itemsServidor(servidor), db, QStringLiteral("DATABASE"), u, p);
+        d.motor = Motor::PostgreSql;
+        return d;
+    }
     const QString drv = ArchivoIni::instancia().LeerIni(kIni, QStringLiteral("Drivers"), QStringLiteral("SqlServer"), QStringLiteral("FreeTDS"));
-    Destino d = odbc(itemDriver(drv) + itemOdbc(QStringLiteral("SERVER"), servidor.trimmed()), db,
-                     QStringLiteral("DATABASE"), u, p);
+    Destino d = odbc(itemDriver(drv) + itemsServidor(servidor), db, QStringLiteral("DATABASE"), u, p);
     d.motor = Motor::SqlServer;
     return d;
 }
@@ -136,6 +159,21 @@ QString itemOdbc(const QString& clave, const QString& valor) {
         return clave + QStringLiteral("={") + QString(valor).replace(QLatin1String("}"), QLatin1String("}}")) +
                QStringLiteral("};");
     return clave + QLatin1Char('=') + valor + QLatin1Char(';');
+}
+
+void recordarBaseAbierta(const QString& cadena) {
+    const auto it = items(cadena);
+    if (it.contains(QStringLiteral("DRIVER")) || it.contains(QStringLiteral("DSN"))) return;
+    const bool oracle = it.value(QStringLiteral("PROVIDER")).startsWith(QLatin1String("OraOLEDB"), Qt::CaseInsensitive);
+    const QString base = it.value(oracle ? QStringLiteral("DATA SOURCE") : QStringLiteral("DATABASE")).trimmed();
+    if (base.isEmpty() || !(oracle || it.contains(QStringLiteral("SERVER")))) return;
+    QString sinCredenciales;
+    for (const QString& parte : cadena.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString clave = parte.section(QLatin1Char('='), 0, 0).trimmed().toUpper();
+        if (parte.contains(QLatin1Char('=')) && clave != "UID" && clave != "PWD" && clave != "USER ID" && clave != "PASSWORD")
+            sinCredenciales += parte + QLatin1Char(';');
+    }
+    basesAbiertas().insert(base.toUpper(), sinCredenciales);
 }
 
 QString carpetaDatos() {
@@ -166,7 +204,15 @@ Destino resolverConexion(const QString& cadena, const QString& usuario, const QS
                                        d.motor);
                 return d;
             }
-        return embebida(nombre);
+        const QString abierta = basesAbiertas().value(nombre.trimmed().toUpper());
+        if (!abierta.isEmpty()) return resolverConexion(abierta, u, p);
+        Destino d = embebida(nombre);
+        if (!QFileInfo(d.archivo).isFile())
+            noReconocida(QStringLiteral("No se encuentra la base de datos %1: no hay un origen de datos ODBC con ese nombre "
+                                        "ni el archivo %2. Agregue el servidor en la seccion [Servidores] de %3 "
+                                        "(docs/BASES_DE_DATOS.md) o copie la base en %4")
+                             .arg(nombre.trimmed(), d.archivo, ArchivoIni::RutaArchivo(kIni), carpetaDatos()));
+        return d;
     }
     const QString proveedor = it.value(QStringLiteral("PROVIDER"));
     if (proveedor.startsWith(QLatin1String("OraOLEDB"), Qt::CaseInsensitive))
@@ -174,7 +220,8 @@ Destino resolverConexion(const QString& cadena, const QString& usuario, const QS
     if (proveedor.startsWith(QLatin1String("Microsoft.Jet"), Qt::CaseInsensitive))
         return embebida(it.value(QStringLiteral("DATA SOURCE")));
     if (!proveedor.isEmpty() || it.contains(QStringLiteral("SERVER")))
-        return porServidor(it.value(QStringLiteral("SERVER")), it.value(QStringLiteral("DATABASE")), u, p, false);
+        return porServidor(it.value(QStringLiteral("SERVER")), it.value(QStringLiteral("DATABASE")), u, p, false,
+                           it.value(QStringLiteral("PLATAFORMA")));
     noReconocida(QStringLiteral("Cadena de conexion no reconocida"));
 }
 

@@ -19,6 +19,10 @@ struct Destino {
 // Throws ErrorSistema when the text names nothing that can be reached.
 Destino resolverConexion(const QString& cadena, const QString& usuario = {}, const QString& clave = {});
 
+// Remembers the database a session string opened, so that "DSN=<that database>" reaches it too
+// when no ODBC data source of that name exists. Credentials are not kept.
+void recordarBaseAbierta(const QString& cadena);
+
 // Folder of the embedded databases, ending with "/".
 QString carpetaDatos();
 

@@ -61,6 +61,14 @@ QDate OperadorGuionado::calendario(const QDate&) {
     return d;
 }
 
+std::optional<QString> OperadorGuionado::abrirArchivo(const QString& titulo, const QString&, const QString&) {
+    dialogosArchivo << titulo;
+    if (archivos.empty()) return std::nullopt;
+    auto r = archivos.front();
+    archivos.pop_front();
+    return r;
+}
+
 int OperadorLote::mensaje(const QString& texto, int estilo, const QString& titulo) {
     QString t = titulo.isEmpty() ? QString() : titulo.trimmed() + ": ";
     QString cuerpo = texto;

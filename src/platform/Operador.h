@@ -47,6 +47,13 @@ struct MensajeMostrado {
     int respuesta = 0;
 };
 
+// What the print dialog asks: copies and the page range (0 and 0: every page).
+struct OpcionesImpresion {
+    int copias = 1;
+    int desde = 0;
+    int hasta = 0;
+};
+
 class Operador {
 public:
     virtual ~Operador() = default;
@@ -57,6 +64,16 @@ public:
                                            const QString& inicial = {}) = 0;
     // Calendar; the chosen date, or an invalid date when cancelled.
     virtual QDate calendario(const QDate& inicial = {}) = 0;
+    // File-open dialog. filtro: "description|pattern|description|pattern..."; nullopt when cancelled.
+    virtual std::optional<QString> abrirArchivo(const QString& titulo, const QString& filtro, const QString& inicial = {}) {
+        (void)titulo, (void)filtro, (void)inicial;
+        return std::nullopt;
+    }
+    // Print dialog over the given options; false when cancelled.
+    virtual bool imprimir(OpcionesImpresion& opciones) {
+        (void)opciones;
+        return false;
+    }
 };
 
 // The process-wide operator. Defaults to the batch operator until a GUI installs its own.
@@ -73,10 +90,13 @@ public:
     std::deque<QDate> fechas;                // answers for the calendar
     std::vector<MensajeMostrado> mostrados;  // every message box shown, in order
     QStringList preguntas;                   // prompts of input boxes shown
+    std::deque<std::optional<QString>> archivos;  // answers for file-open dialogs
+    QStringList dialogosArchivo;             // titles of the file-open dialogs shown
 
     int mensaje(const QString& texto, int estilo, const QString& titulo) override;
     std::optional<QString> entrada(const QString& prompt, const QString& titulo, const QString& inicial) override;
     QDate calendario(const QDate& inicial) override;
+    std::optional<QString> abrirArchivo(const QString& titulo, const QString& filtro, const QString& inicial) override;
 };
 
 // For runs without a screen: prints to stderr and answers with the safe default:

@@ -59,20 +59,23 @@ QString lineaDeComandos() {
 
 [[noreturn]] void terminarSinSesion(bool faltanDatos) {
     const auto& s = db::DB_Dll::principal();
+    // The operator answered the connection dialog (cancelled it, or gave up after the retry
+    // question): nothing more to say, and nothing is written.
+    if (faltanDatos && db::DB_Dll::dialogoConexion()) terminarProceso(kSalidaSinSesion);
     QString motivo;
     if (faltanDatos) {
         QStringList faltan;
         if (s.gServidor.trimmed().isEmpty()) faltan << QStringLiteral("el servidor (@server)");
         if (s.gUsuario.trimmed().isEmpty()) faltan << QStringLiteral("el usuario (@usuario)");
         motivo = QStringLiteral("faltan ") + faltan.join(QStringLiteral(" y ")) +
-                 QStringLiteral(" en los parametros, y no hay dialogo de conexion");
+                 QStringLiteral(" en los parametros (sin pantalla no se puede pedir la conexion)");
     } else {
         motivo = QStringLiteral("no se pudo abrir la base de datos \"") + s.gDBName + QStringLiteral("\" en el servidor \"") +
                  s.gServidor + QStringLiteral("\" con el usuario \"") + s.gUsuario + QLatin1Char('"');
     }
     operador().mensaje(QStringLiteral("No se puede iniciar ") + NombrePrograma() + QStringLiteral(": ") + motivo,
                        vbCritical, QStringLiteral("Aviso al operador"));
-    terminarProceso(1);
+    terminarProceso(kSalidaSinSesion);
 }
 }  // namespace
 
@@ -108,6 +111,7 @@ void ConectarEstadisticas() {
     db::ejecutarPasosSilencioso({[&] {
         est.gProveedor = db::DB_Dll::pSQLOLEDB();
         est.gServidor = db::DB_Dll::principal().gServidor;
+        est.gExtended = db::DB_Dll::principal().gExtended;  // the platform the dialog chose
         est.gDBName = base;
         est.gUsuario = ini.LeerIni(kIni, seccion, QStringLiteral("Usuario"), QStringLiteral("DU_VEDOVEDODIVU"));
         est.gUserPassWord = u.Decodificar(ini.LeerIni(kIni, seccion, QStringLiteral("UserPassWord"),

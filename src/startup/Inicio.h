@@ -7,6 +7,10 @@
 
 namespace rp::startup {
 
+// Exit status of a start that ends without a session: the connection dialog was cancelled, the
+// operator gave up after a failed connection, or the parameters were missing without a dialog.
+constexpr int kSalidaSinSesion = 1;
+
 // Starts the session of the program. Parametros empty: the process command line. PermitirArchivo
 // lets an empty parameter string fall back on RO000vo.INI. Without an open main session the process
 // ends at once, after telling the operator what was missing.

@@ -51,7 +51,7 @@ constexpr ClaveSesion kDespuesDeColores[] = {
     {"AsignacionAutomaticaDeLoteINGOP", Regla::Si},
 };
 
-// VB-style conversion to a whole number: rounded half to even; false when it does not fit.
+// Whole number of a stored value, rounded half to even; false when it does not fit the type.
 template <class T>
 bool aEntero(double v, T& salida) {
     const double r = std::nearbyint(v);

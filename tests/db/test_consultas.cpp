@@ -69,6 +69,11 @@ TEST_P(SesionMotores, StatementFailuresStayInTheErrorList) {
     EXPECT_EQ(sql, "UPDATE articulos SET precio = 1 WHERE precio > 50");
     EXPECT_EQ(filas, 2);
     EXPECT_TRUE(s.gCnn().errores().empty());
+    // Inside a literal the marker is data: stored as given.
+    sql = "UPDATE @Admin_articulos SET nombre = 'x @Admin_y' WHERE precio = 12";
+    s.EjecutaConsultaSQL(sql);
+    EXPECT_EQ(sql, "UPDATE articulos SET nombre = 'x @Admin_y' WHERE precio = 12");
+    EXPECT_EQ(s.DatosTabla("articulos", "12", "nombre", "precio", 3), QVariant(QString("x @Admin_y")));
     // Scripts that drop and create get the synonyms; a marked name never does.
     sql = "DROP TABLE IF EXISTS copia; CREATE TABLE copia AS SELECT * FROM MA_CUENTAS WHERE 1=1";
     s.EjecutaConsultaSQL(sql);
@@ -151,6 +156,8 @@ TEST_P(SesionMotores, LookupsFindRowsByKindOfValue) {
         {"70abc", "precio", 3, "", true},         // the leading number
         {"71", "precio", 5, "", false},
         {"80", "precio", {}, "", true},
+        {"'O''Brien'", "nombre", {}, "", true},   // other types: the caller writes the quoting
+        {"'O''Brien'", "nombre", 0, "", true},
         {"", "", {}, "precio = 12", true},
         {"", "", {}, " WHERE precio = 13", false},
     };
@@ -170,6 +177,8 @@ TEST_P(SesionMotores, LookupsFindRowsByKindOfValue) {
     EXPECT_EQ(s.DatosTabla("articulos", "7", "nota", "codigo", 8, {}, true), QVariant(QString("")));
     EXPECT_EQ(s.DatosTabla("articulos", "70", "nombre", "precio", 3, "nombre = 'Otro'"), QVariant(QString("")));
     EXPECT_EQ(s.DatosTabla("articulos", "70", "precio", "precio", 3), QVariant(QString("70")));
+    EXPECT_EQ(s.DatosTabla("articulos", "'O''Brien'", "precio", "nombre", {}), QVariant(QString("80")));
+    EXPECT_EQ(s.DatosTabla("articulos", "O'Brien", "precio", "nombre", 8), QVariant(QString("80")));
     EXPECT_EQ(s.DatosTabla("articulos", "70", "no_existe", "precio", 3, {}, false, true), QVariant(QString("")));
     EXPECT_TRUE(entorno.op().mostrados.empty());
     entorno.op().respuestas = {rp::vbAbort};
@@ -194,7 +203,7 @@ TEST_P(SesionMotores, ExtremesAndSchemaChecks) {
     base->sql("CREATE VIEW v_ma_articulos AS SELECT codigo AS idarticulo FROM articulos");
     s.EjecutaConsultaSQL("DELETE FROM articulos WHERE codigo = '7'");
     QVariant sin;
-    EXPECT_EQ(s.BuscaMaximo("V_MA_ARTICULOS", "idarticulo", 7, &sin), QVariant(QString("8")));
+    EXPECT_EQ(s.BuscaMaximo("V_MA_ARTICULOS", "idarticulo", 7, &sin), QVariant(QString("  8 ")));  // as stored
     EXPECT_EQ(sin.toString(), " substring(ltrim(idarticulo),1,1)<>'0'");
 
     EXPECT_TRUE(s.ExisteTablaDB(" ARTICULOS "));

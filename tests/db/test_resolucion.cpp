@@ -57,8 +57,13 @@ TEST_F(Resolucion, SessionStringsMapOntoEnginesByServerName) {
          "DRIVER={Oracle 21 ODBC driver};DBQ=ORCL;UID=U;PWD=P;"},
         {"DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=d;UID=a;PWD=b;", Motor::PostgreSql, {},
          "DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=d;UID=a;PWD=b;UseDeclareFetch=1;Fetch=10000;"},
-        {"DSN=NOEXISTE; UID=U; PWD=P", Motor::Sqlite, datos.filePath("NOEXISTE.db"), {}},
+        {"DSN=EXISTE; UID=U; PWD=P", Motor::Sqlite, datos.filePath("EXISTE.db"), {}},
+        // The dialog's PostgreSQL platform and a port: no server entry needed.
+        {"PROVIDER=SQLOLEDB;Server=h:5433;Database =demo;UId=u;Pwd=p;Plataforma=PostgreSQL;", Motor::PostgreSql, {},
+         "DRIVER={PostgreSQL Unicode};SERVER=h;PORT=5433;DATABASE=demo;UID=u;PWD=p;UseDeclareFetch=1;Fetch=10000;"},
+        {sesion.arg("SRV1:1500"), Motor::SqlServer, {}, "DRIVER={FreeTDS};SERVER=SRV1;PORT=1500;DATABASE=demo;UID=u;PWD=p;"},
     };
+    QFile(datos.filePath("EXISTE.db")).open(QIODevice::WriteOnly);
     for (const auto& c : casos) {
         const Destino d = resolverConexion(c.cadena);
         EXPECT_EQ(d.motor, c.motor) << c.cadena.toStdString();
@@ -70,6 +75,24 @@ TEST_F(Resolucion, SessionStringsMapOntoEnginesByServerName) {
               "DRIVER={FreeTDS};SERVER=SRV1;DATABASE=demo;UID=otro;PWD={a;b};");
     for (const QString& mala : {QString("hola"), sesion.arg("MAL"), QString("PROVIDER=SQLOLEDB;Server=SQLITE;Database =;")})
         EXPECT_THROW(resolverConexion(mala), ErrorSistema) << mala.toStdString();
+}
+
+TEST_F(Resolucion, TheReportsDataSourceNameReachesTheDatabaseTheSessionOpened) {
+    // Nothing of that name: the message says what to add and where.
+    try {
+        resolverConexion("DSN=Remota; UID=U; PWD=P");
+        ADD_FAILURE() << "resolved";
+    } catch (const ErrorSistema& e) {
+        for (const QString& parte : {QString("No se encuentra la base de datos Remota"), QString("[Servidores]"),
+                                     app.filePath("RO000vo.INI"), datos.path()})
+            EXPECT_TRUE(e.descripcion().contains(parte)) << e.descripcion().toStdString();
+    }
+    // Once a session opened it through a server entry, the same name leads there.
+    QFile(otra.filePath("Remota.db")).open(QIODevice::WriteOnly);
+    Conexion cnn;
+    cnn.Open("PROVIDER=SQLOLEDB;Server=LOCAL;Database =Remota;UId=u;Pwd=secreta;");
+    const Destino d = resolverConexion("DSN=REMOTA; UID=U; PWD=P");
+    EXPECT_EQ(d.archivo, otra.filePath("Remota.db"));
 }
 
 TEST_F(Resolucion, ADefinedDataSourceWinsOverTheEmbeddedName) {

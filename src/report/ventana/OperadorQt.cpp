@@ -5,10 +5,14 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -110,6 +114,52 @@ QDate OperadorQt::calendario(const QDate& inicial)
     if (dialogo.exec() != QDialog::Accepted)
         return {};
     return calendario->selectedDate();
+}
+
+QString FiltroQt(const QString& filtro)
+{
+    const QStringList partes = filtro.split(QLatin1Char('|'));
+    QStringList r;
+    for (qsizetype i = 0; i + 1 < partes.size(); i += 2) {
+        const QString patrones = partes[i + 1].trimmed().replace(QLatin1Char(';'), QLatin1Char(' '));
+        r << partes[i].trimmed() + QStringLiteral(" (") + patrones + QLatin1Char(')');
+    }
+    r << QStringLiteral("Todos los archivos (*)");
+    return r.join(QStringLiteral(";;"));
+}
+
+std::optional<QString> OperadorQt::abrirArchivo(const QString& titulo, const QString& filtro, const QString& inicial)
+{
+    QFileDialog dialogo(padre(), TituloPredeterminado(titulo), inicial, FiltroQt(filtro));
+    dialogo.setObjectName(QStringLiteral("DialogoComun"));
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+    // Qt's own dialog, so its captions are ours on every desktop.
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setLabelText(QFileDialog::LookIn, QStringLiteral("Buscar en:"));
+    dialogo.setLabelText(QFileDialog::FileName, QStringLiteral("Nombre:"));
+    dialogo.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
+    dialogo.setLabelText(QFileDialog::Accept, QStringLiteral("Abrir"));
+    dialogo.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialogo.selectedFiles().constFirst();
+}
+
+bool OperadorQt::imprimir(OpcionesImpresion& opciones)
+{
+    QPrinter impresora;
+    impresora.setCopyCount(std::max(1, opciones.copias));
+    if (opciones.desde > 0 && opciones.hasta >= opciones.desde)
+        impresora.setFromTo(opciones.desde, opciones.hasta);
+    QPrintDialog dialogo(&impresora, padre());
+    dialogo.setWindowTitle(QStringLiteral("Imprimir"));
+    if (dialogo.exec() != QDialog::Accepted)
+        return false;
+    opciones.copias = impresora.copyCount();
+    opciones.desde = impresora.fromPage();
+    opciones.hasta = impresora.toPage();
+    return true;
 }
 
 }  // namespace rp

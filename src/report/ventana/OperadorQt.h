@@ -15,7 +15,12 @@ public:
     std::optional<QString> entrada(const QString& prompt, const QString& titulo = {},
                                    const QString& inicial = {}) override;
     QDate calendario(const QDate& inicial = {}) override;
+    std::optional<QString> abrirArchivo(const QString& titulo, const QString& filtro, const QString& inicial = {}) override;
+    bool imprimir(OpcionesImpresion& opciones) override;
 };
+
+// A filter of the suite's form "description|pattern|..." as Qt's "description (pattern);;...".
+QString FiltroQt(const QString& filtro);
 
 // The dialog title used when a caller gives none: the application's name.
 QString TituloPredeterminado(const QString& titulo);
