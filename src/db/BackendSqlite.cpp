@@ -2,6 +2,7 @@
 #include "db/BackendSqlite.h"
 
 #include "db/ColacionSqlite.h"
+#include "platform/ArchivoIni.h"
 #include "platform/Variante.h"
 
 #include <QDate>
@@ -207,7 +208,10 @@ private:
 BackendSqlite::BackendSqlite(const QString& archivo) {
     if (!QFileInfo(archivo).isFile())
         lanzar({{QStringLiteral("08001"), num::FalloGeneral,
-                 QStringLiteral("No se encuentra la base de datos %1").arg(archivo), SQLITE_CANTOPEN, kFuente}});
+                 QStringLiteral("No se encuentra la base de datos %1. Copie alli el archivo, o indique el servidor de "
+                                "la base en la seccion [Servidores] de %2 (docs/BASES_DE_DATOS.md)")
+                     .arg(archivo, ArchivoIni::RutaArchivo(QStringLiteral("RO000vo.INI"))),
+                 SQLITE_CANTOPEN, kFuente}});
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(archivo.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     db_.reset(raw, [](sqlite3* p) { sqlite3_close_v2(p); });

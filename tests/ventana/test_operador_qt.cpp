@@ -6,10 +6,13 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -113,4 +116,27 @@ TEST(OperadorQt, Calendario)
     EXPECT_EQ(op.calendario(QDate(2024, 5, 10)), QDate(2024, 5, 20));
     cuandoAparezca([](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); });
     EXPECT_FALSE(op.calendario(QDate(2024, 5, 10)).isValid());
+}
+
+TEST(OperadorQt, DialogoDeArchivo)
+{
+    EXPECT_EQ(rp::FiltroQt(QStringLiteral("Base de Datos de Microsoft Access |*.MDB|Base de Datos |*.db;*.sqlite")),
+              QStringLiteral("Base de Datos de Microsoft Access (*.MDB);;Base de Datos (*.db *.sqlite);;Todos los archivos (*)"));
+    QTemporaryDir dir;
+    QFile archivo(dir.filePath(QStringLiteral("ventas.db")));
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.close();
+    rp::OperadorQt op;
+    cuandoAparezca([&](QWidget* d) {
+        auto* dialogo = qobject_cast<QFileDialog*>(d);
+        ASSERT_NE(dialogo, nullptr);
+        EXPECT_EQ(dialogo->windowTitle(), QStringLiteral("Buscar Base de Datos"));
+        EXPECT_EQ(dialogo->labelText(QFileDialog::Accept), QStringLiteral("Abrir"));
+        dialogo->selectFile(archivo.fileName());
+        static_cast<QDialog*>(dialogo)->accept();
+    });
+    EXPECT_EQ(op.abrirArchivo(QStringLiteral("Buscar Base de Datos"), QStringLiteral("Base de Datos |*.db"), dir.path()),
+              std::optional<QString>(archivo.fileName()));
+    cuandoAparezca([](QWidget* d) { qobject_cast<QDialog*>(d)->reject(); });
+    EXPECT_EQ(op.abrirArchivo(QStringLiteral("Buscar"), QStringLiteral("Base de Datos |*.db")), std::nullopt);
 }

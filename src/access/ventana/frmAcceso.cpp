@@ -73,16 +73,11 @@ frmAcceso::frmAcceso(QWidget* parent, const QString& carpeta) : QDialog(parent),
     auto* datosBox = new QGroupBox(this);
     auto* formulario = new QFormLayout(datosBox);
     formulario->addRow(etiqueta(this, QStringLiteral("Complete los datos de conexion"), 0));
-    auto* servidorFila = new QHBoxLayout;
-    servidorFila->addWidget(TxtServidor, 1);
-    auto* puertoEtiqueta = new QLabel(QStringLiteral("&Puerto:"), this);
-    puertoEtiqueta->setBuddy(TxtPuerto);
-    servidorFila->addWidget(puertoEtiqueta);
-    servidorFila->addWidget(TxtPuerto);
     formulario->addRow(QStringLiteral("&Plataforma:"), CboPlataformaDB);
-    formulario->addRow(QStringLiteral("&Servidor:"), servidorFila);
+    formulario->addRow(QStringLiteral("Se&rvidor:"), TxtServidor);
+    formulario->addRow(QStringLiteral("P&uerto:"), TxtPuerto);
     formulario->addRow(QStringLiteral("&Base de datos:"), TxtDbName);
-    formulario->addRow(QStringLiteral("&Usuario:"), TxtUserId);
+    formulario->addRow(QStringLiteral("U&suario:"), TxtUserId);
     formulario->addRow(QStringLiteral("&Contraseña:"), TxtUserPassword);
 
     auto* basesBox = new QVBoxLayout;
@@ -103,7 +98,7 @@ frmAcceso::frmAcceso(QWidget* parent, const QString& carpeta) : QDialog(parent),
     auto* todo = new QVBoxLayout(this);
     todo->addLayout(cuerpo, 1);
     todo->addLayout(botones);
-    resize(640, 300);
+    resize(680, 300);
 
     for (QLineEdit* c : {TxtDbName, TxtServidor, TxtUserPassword})
         connect(c, &QLineEdit::textChanged, this, [this, c] { MensajeInicial(c); });
