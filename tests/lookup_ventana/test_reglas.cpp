@@ -1,5 +1,6 @@
 // Rules of both lookup windows computed from their state alone: re-query statements, type-ahead,
 // the tree builders, check propagation, stock colours, "N&uevo" programs and stored column widths.
+#include "../report/OperadorDePrueba.h"
 #include "lookup/ArbolConsulta.h"
 #include "lookup/ListaAnchos.h"
 #include "lookup/ListaConsulta.h"
@@ -134,6 +135,23 @@ TEST(ReglasLista, QuantityKeys) {
     l.Aceptar(-1);
     EXPECT_EQ(*p.Valores, QVariantList{QStringLiteral("A1")});
     EXPECT_EQ(*p.Cantidades, QVariantList{1.0});
+
+    // Shift+Insert asks; a cancelled question changes nothing, no quantity unchecks the row.
+    OperadorDePrueba op;
+    struct Caso {
+        std::optional<QString> respuesta;
+        const char* celda;
+        bool marcada;
+    };
+    const Caso casos[] = {{QStringLiteral("2,5"), "2,50", true}, {std::nullopt, "2,50", true},
+                          {QStringLiteral("0"), "0,00", false}, {QString(), "0,00", false}};
+    for (const auto& c : casos) {
+        op->entradas.push_back(c.respuesta);
+        l.PedirCantidad(0);
+        EXPECT_EQ(l.filas[0].celdas[1].toStdString(), c.celda);
+        EXPECT_EQ(l.filas[0].marcada, c.marcada);
+    }
+    EXPECT_EQ(op->preguntas.value(0), QStringLiteral("Ingrese la Cantidad del Articulo..."));
 }
 
 TEST(ReglasLista, StockColourNewProgramAndTable) {
