@@ -8,6 +8,7 @@
 #include "lookup/ventana/Lib_FrmCons3Tree.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -260,6 +261,34 @@ TEST_P(VentanaLista, StoredWidthsAndTheNewButton) {
     EXPECT_EQ(lanzados, QStringList{QStringLiteral("SHELL:V_TA_TABLAS|T_CLIENTES")});
     EXPECT_TRUE(w.isVisible());
     rp::lookup::LanzadorNuevo() = anterior;
+}
+
+TEST_P(VentanaLista, HeaderClickSortsAndHeadersFollowTheQuery) {
+    Lib_FrmCons3 w;
+    w.SQL = kClientes;
+    w.Cargar();
+    w.show();
+    QTest::keyClicks(w.caja(0), QStringLiteral("juana"));
+    auto* cabecera = w.lista()->horizontalHeader();
+    const QPoint codigo(cabecera->sectionViewportPosition(1) + 5, cabecera->height() / 2);
+    QTest::mouseClick(cabecera->viewport(), Qt::LeftButton, {}, codigo);  // first click: descending
+    EXPECT_EQ(w.estado().filas.front().celdas[1], QStringLiteral("C5"));
+    EXPECT_EQ(filaElegida(w), QStringLiteral("Juana Diaz"));  // the chosen row stays chosen
+    QTest::mouseClick(cabecera->viewport(), Qt::LeftButton, {}, codigo);
+    EXPECT_EQ(w.estado().filas.front().celdas[1], QStringLiteral("C1"));
+
+    // Article lists title price columns after the configuration; "@10" widens the others by ten letters.
+    ejecutar(QStringLiteral("INSERT INTO TA_CONFIGURACION VALUES ('NOM_PCLASE3', 'Mayorista', '')"));
+    Lib_FrmCons3 a;
+    a.SQL = QStringLiteral("SELECT DESCRIPCION, 1 AS PRECIO3 FROM V_MA_ARTICULOS");
+    a.Cargar();
+    EXPECT_EQ(a.estado().columnas.at(1).titulo, QStringLiteral("Mayorista"));
+    Lib_FrmCons3 d;
+    d.SQL = kClientes;
+    d.ValoresDefault = QStringLiteral("@10");
+    d.Cargar();
+    EXPECT_EQ(d.estado().columnas.at(1).caracteres, w.estado().columnas.at(1).caracteres + 10);
+    EXPECT_TRUE(op->mostrados.empty()) << errores().toStdString();
 }
 
 TEST_P(VentanaLista, PickerWithoutQuery) {
