@@ -259,6 +259,28 @@ TEST_P(InicioConDialogo, GivingUpAfterTheRetryQuestionEndsWithStatusOne) {
     EXPECT_FALSE(QFile::exists(b.dir.filePath("BASES.TXT")));
 }
 
+TEST_P(InicioConDialogo, AFailedOpenFromTheCommandLineOffersTheDialog) {
+    const QString malo = GetParam() == Motor::Sqlite ? QString("NO_EXISTE") : b.base;
+    Operario operario;
+    // The dialog comes filled with the command line's values; the operator mends the password.
+    operario.acciones.push_back([&](frmAcceso& f) {
+        EXPECT_EQ(f.TxtServidor->text(), b.servidor);
+        EXPECT_EQ(f.TxtUserId->text(), b.usuario);
+        EXPECT_EQ(f.TxtDbName->text(), malo);
+        aceptar(b.servidor, b.base, b.usuario, b.clave)(f);
+    });
+    b.operador->respuestas = {rp::vbYes};
+    QString cadena;
+    rp::startup::InicioSistema(false,
+                               QString("@server=%1; @dbname= %2; @usuario= %3; @Password= equivocada; @Caja=1;vorn@")
+                                   .arg(b.servidor, malo, b.usuario),
+                               cadena, 3);
+    EXPECT_EQ(operario.mostrados, 1);
+    ASSERT_FALSE(b.operador->mostrados.empty());
+    EXPECT_TRUE(b.operador->mostrados[0].texto.endsWith(" - Desea Intentarlo Nuevamente??? "));
+    EXPECT_TRUE(rp::db::DB_Dll::principal().gOpenFlag);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, InicioConDialogo, ::testing::Values(Motor::Sqlite, Motor::Postgres),
                          [](const auto& i) { return std::string(prueba::nombreMotor(i.param)); });
 
