@@ -72,7 +72,11 @@ QString sinPlataforma(const QString& extra) {
 
 // The operator prompt: the connection dialog filled with the session's values.
 bool pedirParametros(DB_Dll& s) {
-    DatosDialogo datos{s.gDBName, s.gServidor, s.gUsuario, s.gUserPassWord, 0};
+    // The list starts on SQL Server (an Oracle server keeps its "#"); a platform of ours chosen
+    // before is offered again, so asking again after a failure does not lose it.
+    int plataforma = PlataformaSqlServer;
+    if (sinPlataforma(s.gExtended) != s.gExtended) plataforma = PlataformaPostgreSql;
+    DatosDialogo datos{s.gDBName, s.gServidor, s.gUsuario, s.gUserPassWord, plataforma};
     const DialogoConexion& dialogo = DB_Dll::dialogoConexion();
     s.gOpenFlag = dialogo && dialogo(datos);
     if (!s.gOpenFlag) return false;

@@ -136,6 +136,17 @@ TEST(RegistroPostgres, ServerBoxWithPortAndThePickThatSplitsIt) {
     s.OpenServerADODB(false, 3, {}, true, true);
     EXPECT_TRUE(s.gOpenFlag);
     EXPECT_EQ(s.gCnn().motor(), rp::db::Motor::PostgreSql);
+    // Asked again (after a failure, say), the dialog offers the same platform.
+    s.gCnn().Close();
+    int ofrecida = -1;
+    rp::db::DB_Dll::dialogoConexion() = [&](rp::db::DatosDialogo& d) {
+        ofrecida = d.Plataforma;
+        return false;
+    };
+    s.OpenServerADODB(true, 3, {}, true, true);
+    rp::db::DB_Dll::dialogoConexion() = {};
+    EXPECT_EQ(ofrecida, rp::db::PlataformaPostgreSql);
+    EXPECT_FALSE(s.gOpenFlag);
 }
 
 }  // namespace
