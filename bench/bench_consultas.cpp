@@ -65,6 +65,10 @@ int main(int argc, char** argv) {
     imprimir("article lookup, search anywhere (LIKE '%Yerba%')",
              armar(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("SUSPENDIDO = 0 AND DESCRIPCION LIKE '%Yerba%'")),
              repeticiones);
+    imprimir("article lookup, the same prefix as a range",
+             armar(QStringLiteral("V_MA_ARTICULOS"),
+                   QStringLiteral("SUSPENDIDO = 0 AND DESCRIPCION >= 'Yerba' AND DESCRIPCION < 'Yerbb'")),
+             repeticiones);
     imprimir("rubro lookup (table probed)", armar(QStringLiteral("V_TA_RUBROS")), repeticiones);
     imprimir("family tree statement",
              QStringLiteral("SELECT IDFAMILIA,DESCRIPCION FROM V_TA_FAMILIAS ORDER BY IDFAMILIA"), repeticiones);
