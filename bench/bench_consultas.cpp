@@ -1,10 +1,12 @@
 // Figures of the lookup statements run alone (no window) on a demo database: the first load of the
 // article lookup, searches as type-ahead and F5 issue them, the family tree's statement. Nothing is asserted.
 //   bench_consultas DEMO.db [REPETICIONES]      (SQLite file made by rporvessa-demo)
+//   bench_consultas --postgres DBNAME [REPETICIONES]   (server from RP_TEST_PG_HOST, _PORT, _USER, _PASSWORD)
 #include "ConsultaSola.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "lookup/MascaraConsultas.h"
 #include "lookup/SentenciaConsulta.h"
+#include "platform/ArchivoIni.h"
 #include "platform/Operador.h"
 
 #include <QCoreApplication>
@@ -26,21 +28,37 @@ void imprimir(const char* nombre, const QString& sql, int repeticiones) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "use: bench_consultas DEMO.db [REPETICIONES]\n");
+    const bool postgres = argc > 2 && qstrcmp(argv[1], "--postgres") == 0;
+    if (argc < 2 || (qstrcmp(argv[1], "--postgres") == 0 && !postgres)) {
+        std::fprintf(stderr, "use: bench_consultas DEMO.db [REPETICIONES] | --postgres DBNAME [REPETICIONES]\n");
         return 2;
     }
-    const int repeticiones = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    const int base = postgres ? 2 : 1;
+    const int repeticiones = argc > base + 1 ? std::max(1, std::atoi(argv[base + 1])) : 7;
     rp::instalarOperador(std::make_unique<rp::OperadorLote>());
+    QTemporaryDir dir;
     auto& s = rp::db::DB_Dll::principal();
-    s.gServidor = QStringLiteral("SQLITE");
-    s.gDBName = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    s.gUsuario = QStringLiteral("DEMO");
-    s.gUserPassWord = QStringLiteral("demo");
+    if (postgres) {
+        // The server is named through the settings file of a program folder of our own.
+        qputenv("RPORVESSA_HOME", dir.path().toLocal8Bit());
+        rp::ArchivoIni::instancia().EscribirIni(
+            QStringLiteral("RO000vo.INI"), QStringLiteral("Servidores"), QStringLiteral("PGBENCH"),
+            QStringLiteral("odbc:DRIVER={PostgreSQL Unicode};SERVER=%1;PORT=%2")
+                .arg(qEnvironmentVariable("RP_TEST_PG_HOST"), qEnvironmentVariable("RP_TEST_PG_PORT")));
+        s.gServidor = QStringLiteral("PGBENCH");
+        s.gDBName = QString::fromLocal8Bit(argv[2]);
+        s.gUsuario = qEnvironmentVariable("RP_TEST_PG_USER");
+        s.gUserPassWord = qEnvironmentVariable("RP_TEST_PG_PASSWORD");
+    } else {
+        s.gServidor = QStringLiteral("SQLITE");
+        s.gDBName = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+        s.gUsuario = QStringLiteral("DEMO");
+        s.gUserPassWord = QStringLiteral("demo");
+    }
     s.OpenServerADODB(false, 3, {}, false, false);
     if (!s.gOpenFlag) return 1;
+    std::printf("%s\n", postgres ? "PostgreSQL" : "SQLite");
 
-    QTemporaryDir dir;
     auto& r = rp::lookup::Lib_ClsCons3::instancia();
     r.gUsarMascarasConsultas = true;
     r.gRutaMascaraConsultas = dir.filePath(QStringLiteral("consultas.kdt"));
