@@ -30,6 +30,13 @@ void cuandoAbra(std::function<void(QWidget*)> accion) {
     t->start();
 }
 
+// The field that has the focus once the report window is active again (the offscreen platform does not
+// activate it by itself when the lookup window closes).
+bool conFoco(QWidget* campo) {
+    QApplication::setActiveWindow(campo->window());
+    return QTest::qWaitFor([campo] { return campo->hasFocus(); }, 5000);
+}
+
 QWidget* cajaConFoco(QWidget* modal) {
     if (auto* f = modal->focusWidget()) return f;
     return modal->findChild<QLineEdit*>();
@@ -59,7 +66,9 @@ protected:
         rp::Utiles::instancia().ArchivoVentanas.clear();
         BaseConsultas::TearDown();
     }
-    QLineEdit* campo(const char* nombre) { return w->txtfields[w->estado().IndiceControl(QString::fromLatin1(nombre))]; }
+    QLineEdit* campo(const char* nombre) {
+        return w->txtfields[w->estado().IndiceControl(QString::fromLatin1(nombre))];
+    }
 };
 
 TEST_P(VentanaInforme, ArticleLookupFillsTheFieldAndMovesOn) {
@@ -82,7 +91,7 @@ TEST_P(VentanaInforme, ArticleLookupFillsTheFieldAndMovesOn) {
     });
     QTest::keyClick(desde, Qt::Key_F2);
     EXPECT_EQ(desde->text(), codigo);
-    EXPECT_TRUE(campo("ARTICULO_Hasta")->hasFocus());
+    EXPECT_TRUE(conFoco(campo("ARTICULO_Hasta")));
     EXPECT_TRUE(campo("ARTICULO_Hasta")->text().isEmpty());  // a lookup copies nothing into the to-field
     EXPECT_TRUE(op->mostrados.empty()) << op->mostrados.front().texto.toStdString();
 
@@ -91,7 +100,7 @@ TEST_P(VentanaInforme, ArticleLookupFillsTheFieldAndMovesOn) {
     cuandoAbra([](QWidget* modal) { QTest::keyClick(cajaConFoco(modal), Qt::Key_Escape); });
     QTest::mouseClick(desde, Qt::RightButton);
     EXPECT_EQ(desde->text(), codigo);
-    EXPECT_TRUE(campo("ARTICULO_Hasta")->hasFocus());
+    EXPECT_TRUE(conFoco(campo("ARTICULO_Hasta")));
 }
 
 RP_CONSULTAS_EN_AMBOS_MOTORES(VentanaInforme);
