@@ -11,8 +11,10 @@ struct BaseBench {
     std::unique_ptr<rp::db::BackendSqlite> sqlite;
     rp::db::Conexion conexion;
     explicit BaseBench(const QString& db) {
-        if (db.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive))
+        if (db.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive)) {
+            conexion.setCommandTimeout(0);  // as the report engine's own connection
             conexion.Open(db);
+        }
         else
             sqlite = std::make_unique<rp::db::BackendSqlite>(db);
     }

@@ -6,6 +6,7 @@
 #include "engine/MotorReporte.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -24,6 +25,10 @@ double picoMb() {
 }
 
 void configurar(MotorReporte& m, const QString& layout) {
+    // BENCH_TODAS_LAS_FILAS=1: every row streams, for comparison with the database's sums.
+    OpcionesEjecucion o;
+    o.agruparEnBase = qEnvironmentVariableIntValue("BENCH_TODAS_LAS_FILAS") == 0;
+    m.setOpciones(o);
     m.setArchivoInforme(layout);
     if (layout.contains(QLatin1String("Resumido"))) {
         m.setFormulaInforme(0, QStringLiteral("Nombreempresa = 'Distribuidora del Sur S.A.'"));
@@ -75,6 +80,11 @@ double sentenciaSola(MotorReporte& m, rp::db::Backend& backend, qint64* filas) {
     const QString sql = e->consulta().sql;
     const QVariantList parametros = e->consulta().parametros;
     e.reset();
+    // BENCH_SENTENCIA=FILE: the statement with its values written in, for psql to run the same.
+    if (const QString archivo = qEnvironmentVariable("BENCH_SENTENCIA"); !archivo.isEmpty()) {
+        QFile f(archivo);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(conLiterales(sql, parametros).toUtf8());
+    }
     QElapsedTimer t;
     t.start();
     auto c = backend.ejecutar(sql, parametros);

@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
         BaseBench base(a[1]);
         rp::db::Backend& backend = base.backend();
         MotorReporte m;
+        OpcionesEjecucion o;  // BENCH_TODAS_LAS_FILAS=1: every row streams
+        o.agruparEnBase = qEnvironmentVariableIntValue("BENCH_TODAS_LAS_FILAS") == 0;
+        m.setOpciones(o);
         m.setArchivoInforme(a[2]);
         // The run's settings as the report window would give them: formula slots and sort field.
         for (const QString& ajuste : a.mid(3)) {

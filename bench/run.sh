@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and prints every figure beside its goal and beside the statement alone, on
 # SQLite and on a PostgreSQL server of its own (nothing is asserted).
-#   bash bench/run.sh [--lineas N] [--motores "sqlite postgres"] [--sin-generacion]
+#   bash bench/run.sh [--lineas N] [--motores "sqlite postgres"] [--informes "Resumido Consolidado"]
+#                     [--sin-generacion] [--sin-otros]   (--sin-otros: only the two reports' figures)
 #   environment: BUILD (build folder, default build-bench), DATOS (demo databases, default $BUILD/bench-datos)
 # The demo databases are generated once per size and kept in DATOS (the PostgreSQL cluster too: it is
 # stopped at the end and started again by the next run). Other benchmark scripts bench/*.sh run at the
@@ -11,13 +12,18 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 LINEAS=1000000
 MOTORES="sqlite postgres"
+INFORMES="Resumido Consolidado"
 GENERACION=1
+OTROS=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --lineas) LINEAS=$2; shift 2 ;;
     --motores) MOTORES=$2; shift 2 ;;
+    --informes) INFORMES=$2; shift 2 ;;
     --sin-generacion) GENERACION=0; shift ;;
-    *) echo "usage: bash bench/run.sh [--lineas N] [--motores \"sqlite postgres\"] [--sin-generacion]" >&2; exit 2 ;;
+    --sin-otros) OTROS=0; shift ;;
+    *) echo "usage: bash bench/run.sh [--lineas N] [--motores \"sqlite postgres\"] [--informes \"Resumido Consolidado\"] [--sin-generacion] [--sin-otros]" >&2
+       exit 2 ;;
   esac
 done
 BUILD=${BUILD:-build-bench}
@@ -25,6 +31,7 @@ case "$BUILD" in /*) ;; *) BUILD=$ROOT/$BUILD ;; esac
 DATOS=${DATOS:-$BUILD/bench-datos}
 case "$DATOS" in /*) ;; *) DATOS=$ROOT/$DATOS ;; esac
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} BUILD DATOS LINEAS
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then XDG_RUNTIME_DIR=$(mktemp -d); chmod 700 "$XDG_RUNTIME_DIR"; export XDG_RUNTIME_DIR; fi
 # A build folder that exists keeps its own build type.
 [ -f "$BUILD/CMakeCache.txt" ] || cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD" --target bench_motor bench_vista rporvessa-demo -j2 >/dev/null
@@ -87,29 +94,40 @@ psql_segundos() {  # psql_segundos DB SQL -> seconds psql needs to run it and re
   awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f", e - s }'
 }
 
+medir() { "$@" || echo "(failed)"; }  # one figure; a failure does not end the run
 cifras() {  # cifras ENGINE DB [PGDB]
   local motor=$1 db=$2 pgdb=${3:-} out psql informe lay
   echo "== $motor, $(printf "%'d" "$LINEAS" 2>/dev/null || echo "$LINEAS") order lines"
-  for lay in Resumido Consolidado; do
+  for lay in $INFORMES; do
     local nombre; [ $lay = Resumido ] && nombre=summary || nombre=consolidated
     local L=$R/RP_Orvessa_$lay.rpt
-    echo -n "$nombre report, first page (goal < 0.5 s): "; "$B" primera-pagina "$db" "$L"
-    out=$("$B" lectura "$db" "$L")
-    echo "$nombre report, $out (goal < 1.3x)"
-    if [ -n "$pgdb" ]; then
-      psql=$(psql_segundos "$pgdb" "$("$B" sentencia "$db" "$L")")
-      informe=$(echo "$out" | segundos "report rows")
-      awk -v p="$psql" -v i="$informe" -v n="$nombre" \
-        'BEGIN { printf "%s report, fetch vs psql (goal <= 1.3x): psql %.3f s, report rows %.3f s, ratio %.2f\n", n, p, i, i / p }'
+    echo -n "$nombre report, first page (goal < 0.5 s): "; medir "$B" primera-pagina "$db" "$L"
+    local sentencia="$DATOS/$motor-$lay.sql"
+    rm -f "$sentencia"
+    if [ "$LINEAS" -le 1000000 ]; then
+      out=$(BENCH_SENTENCIA="$sentencia" medir "$B" lectura "$db" "$L")
+      echo "$nombre report, $out (goal < 1.3x)"
+      if [ -n "$pgdb" ] && [ -s "$sentencia" ]; then
+        psql=$(psql_segundos "$pgdb" "$(cat "$sentencia")")
+        informe=$(echo "$out" | segundos "report rows")
+        awk -v p="$psql" -v i="${informe:-0}" -v n="$nombre" \
+          'BEGIN { printf "%s report, fetch vs psql (goal <= 1.3x): psql %.3f s, report rows %.3f s, ratio %.2f\n", n, p, i, i / p }'
+      fi
     fi
     echo -n "$nombre report, whole PDF (goal <= 2x its statement alone; peak < 300 MB): "
-    "$B" pdf "$db" "$L" "$DATOS/$motor-$lay.pdf"
-    if [ -n "$pgdb" ] && [ $lay = Consolidado ]; then
-      psql=$(psql_segundos "$pgdb" "$("$B" sentencia "$db" "$L")")
-      echo "$nombre report, its statement alone in psql: $psql s"
+    BENCH_SENTENCIA="$sentencia" medir "$B" pdf "$db" "$L" "$DATOS/$motor-$lay.pdf"
+    if [ -n "$pgdb" ] && [ -s "$sentencia" ]; then
+      echo "$nombre report, its statement alone in psql: $(psql_segundos "$pgdb" "$(cat "$sentencia")") s"
     fi
+    [ "$LINEAS" -le 1000000 ] || continue
     local slots=(); mapfile -t slots < <(ajustes "$L")
-    echo -n "$nombre report in the preview (goal: peak < 300 MB): "; "$V" "$db" "$L" "${slots[@]}"
+    echo -n "$nombre report in the preview (goal: peak < 300 MB): "; medir "$V" "$db" "$L" "${slots[@]}"
+    if [ $lay = Consolidado ] && [ "$LINEAS" -le 1000000 ]; then
+      # The same report with every line streamed to the engine, as before the database summed them.
+      echo -n "$nombre report, every line streamed, first page: "; BENCH_TODAS_LAS_FILAS=1 medir "$B" primera-pagina "$db" "$L"
+      echo -n "$nombre report, every line streamed, whole PDF: "
+      BENCH_TODAS_LAS_FILAS=1 medir "$B" pdf "$db" "$L" "$DATOS/$motor-$lay-filas.pdf"
+    fi
   done
 }
 
@@ -125,6 +143,7 @@ for motor in $MOTORES; do
   esac
 done
 
+[ "$OTROS" = 1 ] || exit 0
 echo "== PDF throughput, grouped list, SQLite (goals: 10,000 rows < 0.18 s; 100,000 rows < 1.3 s; peak < 150 MB)"
 for n in 10000 100000; do
   echo -n "$n rows: "; "$B" pdf "$(demo_sqlite $n)" bench/agrupado.rpt "$DATOS/agrupado-$n.pdf"

@@ -151,6 +151,9 @@ std::unique_ptr<Ejecucion> MotorReporte::crear(db::Backend* backend, bool conDoc
             texto = QStringLiteral("DSN=%1; UID=%2; PWD=%3").arg(origen_.trimmed(), usuario_, clave_);
         if (texto.isEmpty()) fallo(db::num::ConexionInvalida, QStringLiteral("No data source was given for the report"));
         propia = std::make_unique<db::Conexion>();
+        // A report's statement may sort or sum millions of lines before its first row: no time
+        // limit (the session's 30 s would end large reports); the run is stopped by cancelling it.
+        propia->setCommandTimeout(0);
         try {
             propia->Open(texto, usuario_, clave_);
         } catch (const db::ErrorSistema& e) {
