@@ -74,17 +74,21 @@ QString conLiterales(const QString& sql, const QVariantList& parametros) {
 }
 
 
+// BENCH_SENTENCIA=FILE: the statement with its values written in, for psql to run the same.
+void escribirSentencia(const QString& sql, const QVariantList& parametros) {
+    if (const QString archivo = qEnvironmentVariable("BENCH_SENTENCIA"); !archivo.isEmpty()) {
+        QFile f(archivo);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(conLiterales(sql, parametros).toUtf8());
+    }
+}
+
 // Runs the report's statement alone and reads every value of every row; returns the seconds.
 double sentenciaSola(MotorReporte& m, rp::db::Backend& backend, qint64* filas) {
     auto e = m.preparar(backend, false);
     const QString sql = e->consulta().sql;
     const QVariantList parametros = e->consulta().parametros;
     e.reset();
-    // BENCH_SENTENCIA=FILE: the statement with its values written in, for psql to run the same.
-    if (const QString archivo = qEnvironmentVariable("BENCH_SENTENCIA"); !archivo.isEmpty()) {
-        QFile f(archivo);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(conLiterales(sql, parametros).toUtf8());
-    }
+    escribirSentencia(sql, parametros);
     QElapsedTimer t;
     t.start();
     auto c = backend.ejecutar(sql, parametros);
@@ -124,14 +128,22 @@ int main(int argc, char** argv) {
             p.end();
             std::printf("first page: %.3f s (rows read %lld)\n", t.nsecsElapsed() / 1e9, static_cast<long long>(e->filasLeidas()));
         } else if (modo == QLatin1String("pdf") && a.size() >= 5) {
+            // BENCH_SOLO_PDF=1: the run alone (a statement of ten million lines is costly to repeat).
+            const bool soloPdf = qEnvironmentVariableIntValue("BENCH_SOLO_PDF") != 0;
             qint64 n = 0;
-            const double solo = sentenciaSola(m, backend, &n);
+            const double solo = soloPdf ? 0 : sentenciaSola(m, backend, &n);
             t.start();
             auto e = m.preparar(backend);
             e->completar();
             const double armado = t.nsecsElapsed() / 1e9;
             escribirPdf(*e->documento(), a[4]);
             const double total = t.nsecsElapsed() / 1e9;
+            if (soloPdf) {
+                escribirSentencia(e->consulta().sql, e->consulta().parametros);
+                std::printf("pdf: %.3f s, %d pages (layout %.3f s, pdf writing %.3f s); peak memory %.0f MB\n", total,
+                            e->documento()->paginas(), armado, total - armado, picoMb());
+                return 0;
+            }
             std::printf("pdf: %.3f s, %d pages (layout %.3f s, pdf writing %.3f s); its statement alone %.3f s (%lld rows), "
                         "ratio %.2f; peak memory %.0f MB\n",
                         total, e->documento()->paginas(), armado, total - armado, solo, static_cast<long long>(n), total / solo,

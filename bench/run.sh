@@ -60,12 +60,14 @@ pg_parar() { [ "$pg_arriba" = 1 ] && bash scripts/pg-cluster.sh stop "$PGDIR" ||
 trap pg_parar EXIT
 pg_iniciar() {
   if [ -f "$PGDIR/env" ] && [ -d "$PGDIR/data" ]; then
+    # A cluster already running (another run, by hand) is left running at the end.
+    (exec 3<>"/dev/tcp/127.0.0.1/$(cat "$PGDIR/port")") 2>/dev/null || pg_arriba=1
     eval "$(bash scripts/pg-cluster.sh resume "$PGDIR")"
   else
     rm -rf "$PGDIR"
     eval "$(bash scripts/pg-cluster.sh start "$PGDIR")"
+    pg_arriba=1
   fi
-  pg_arriba=1
   export RP_TEST_PG_HOST RP_TEST_PG_PORT RP_TEST_PG_USER RP_TEST_PG_PASSWORD RP_TEST_PG_DB
   export PGPASSWORD=$RP_TEST_PG_PASSWORD
 }
@@ -101,10 +103,11 @@ cifras() {  # cifras ENGINE DB [PGDB]
   for lay in $INFORMES; do
     local nombre; [ $lay = Resumido ] && nombre=summary || nombre=consolidated
     local L=$R/RP_Orvessa_$lay.rpt
-    echo -n "$nombre report, first page (goal < 0.5 s): "; medir "$B" primera-pagina "$db" "$L"
-    local sentencia="$DATOS/$motor-$lay.sql"
+    local sentencia="$DATOS/$motor-$lay.sql" grande=0
+    [ "$LINEAS" -le 1000000 ] || grande=1  # only the whole PDF, once, and psql on its statement
     rm -f "$sentencia"
-    if [ "$LINEAS" -le 1000000 ]; then
+    if [ $grande = 0 ]; then
+      echo -n "$nombre report, first page (goal < 0.5 s): "; medir "$B" primera-pagina "$db" "$L"
       out=$(BENCH_SENTENCIA="$sentencia" medir "$B" lectura "$db" "$L")
       echo "$nombre report, $out (goal < 1.3x)"
       if [ -n "$pgdb" ] && [ -s "$sentencia" ]; then
@@ -115,11 +118,11 @@ cifras() {  # cifras ENGINE DB [PGDB]
       fi
     fi
     echo -n "$nombre report, whole PDF (goal <= 2x its statement alone; peak < 300 MB): "
-    BENCH_SENTENCIA="$sentencia" medir "$B" pdf "$db" "$L" "$DATOS/$motor-$lay.pdf"
+    BENCH_SOLO_PDF=$grande BENCH_SENTENCIA="$sentencia" medir "$B" pdf "$db" "$L" "$DATOS/$motor-$lay.pdf"
     if [ -n "$pgdb" ] && [ -s "$sentencia" ]; then
       echo "$nombre report, its statement alone in psql: $(psql_segundos "$pgdb" "$(cat "$sentencia")") s"
     fi
-    [ "$LINEAS" -le 1000000 ] || continue
+    [ $grande = 0 ] || continue
     local slots=(); mapfile -t slots < <(ajustes "$L")
     echo -n "$nombre report in the preview (goal: peak < 300 MB): "; medir "$V" "$db" "$L" "${slots[@]}"
     if [ $lay = Consolidado ] && [ "$LINEAS" -le 1000000 ]; then
