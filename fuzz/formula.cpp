@@ -3,6 +3,8 @@
 #include "Entrada.h"
 #include "engine/formula/Formula.h"
 
+#include <QDate>
+
 namespace f = rp::engine::formula;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t largo) {

@@ -16,3 +16,10 @@ export XDG_RUNTIME_DIR=$(mktemp -d /tmp/rp-xdg.XXXXXX); chmod 700 "$XDG_RUNTIME_
 
 cd "$BUILD_DIR"
 ctest --output-on-failure -j"$(nproc)" --timeout 600 "$@"
+
+# A full run also fuzzes every reader of outside input for a bounded time (about 4 minutes in all;
+# fuzz/run.sh builds its own clang folder, build-fuzz). A filtered run (arguments) or RP_FUZZ=0 skips it.
+if [ $# -eq 0 ] && [ "${RP_FUZZ:-1}" != 0 ]; then
+  echo "== fuzzing (fuzz/run.sh)"
+  FUZZ_BUILD_DIR="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}" bash "$ROOT/fuzz/run.sh"
+fi
