@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <gtest/gtest.h>
 
 using rp::engine::VentanaVista;
@@ -86,17 +87,28 @@ TEST(Salidas, AnUnwritableDestinationFailsWithAMessage) {
     QPrinter impresora(QPrinter::HighResolution);
     impresora.setOutputFormat(QPrinter::PdfFormat);
     impresora.setOutputFileName(ruta.arg(QStringLiteral("pdf")));
-    const std::vector<std::pair<const char*, std::function<bool()>>> salidas = {
-        {"print", [&] { return vista.imprimirEn(impresora); }},
-        {"pdf", [&] { return vista.exportarA(ruta.arg(QStringLiteral("pdf"))); }},
-        {"csv", [&] { return vista.exportarA(ruta.arg(QStringLiteral("csv"))); }},
-        {"xlsx", [&] { return vista.exportarA(ruta.arg(QStringLiteral("xlsx"))); }},
+    QPrinter sinArchivo(QPrinter::HighResolution);  // a printer, not a file
+    sinArchivo.setOutputFileName({});
+    const QString carpeta = QStringLiteral("No se pudo crear el archivo %1: la carpeta no existe");
+    struct Caso {
+        const char* nombre;
+        std::function<bool()> salida;
+        QString mensaje;  // part of the box's text
     };
-    for (const auto& [nombre, salida] : salidas) {
+    std::vector<Caso> casos = {
+        {"print to a file", [&] { return vista.imprimirEn(impresora); }, carpeta.arg(ruta.arg(QStringLiteral("pdf")))},
+        {"pdf", [&] { return vista.exportarA(ruta.arg(QStringLiteral("pdf"))); }, carpeta.arg(ruta.arg(QStringLiteral("pdf")))},
+        {"csv", [&] { return vista.exportarA(ruta.arg(QStringLiteral("csv"))); }, carpeta.arg(ruta.arg(QStringLiteral("csv")))},
+        {"xlsx", [&] { return vista.exportarA(ruta.arg(QStringLiteral("xlsx"))); }, carpeta.arg(ruta.arg(QStringLiteral("xlsx")))},
+    };
+    if (QPrinterInfo::defaultPrinter().isNull())
+        casos.push_back({"no printer at all", [&] { return vista.imprimirEn(sinArchivo); },
+                         QStringLiteral("No hay una impresora predeterminada: el informe no se imprimió.")});
+    for (const auto& c : casos) {
         qDeleteAll(vista.findChildren<QMessageBox*>());
-        EXPECT_FALSE(salida()) << nombre;
+        EXPECT_FALSE(c.salida()) << c.nombre;
         const auto cajas = vista.findChildren<QMessageBox*>();
-        ASSERT_EQ(cajas.size(), 1) << nombre;
-        EXPECT_FALSE(cajas[0]->text().isEmpty()) << nombre;
+        ASSERT_EQ(cajas.size(), 1) << c.nombre;
+        EXPECT_TRUE(cajas[0]->text().contains(c.mensaje)) << c.nombre << ": " << cajas[0]->text().toStdString();
     }
 }
