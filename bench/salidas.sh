@@ -10,6 +10,7 @@ case "$BUILD" in /*) ;; *) BUILD=$PWD/$BUILD ;; esac
 DATOS=${DATOS:-$BUILD/bench-datos}
 LINEAS=${LINEAS:-1000000}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then XDG_RUNTIME_DIR=$(mktemp -d /tmp/rp-xdg.XXXXXX); export XDG_RUNTIME_DIR; fi
 [ -f "$BUILD/CMakeCache.txt" ] || cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD" --target bench_motor rporvessa-demo -j2 >/dev/null
 mkdir -p "$DATOS"
