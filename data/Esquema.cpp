@@ -167,6 +167,26 @@ std::string tipoSql(Motor m, const Columna& c) {
     return {};
 }
 
+// A column LIKE a literal whose pattern starts with a plain prefix also gets the range
+// [prefix, prefix with its last letter raised) in citext's own order, which the ordered index on
+// the column serves: a lookup's "ORDER BY DESCRIPCION" with its first 1,000 rows then reads only
+// from the prefix on. The match itself stays, so the rows are the same. Sound only where texts sort
+// by code point (lower-case prefix p: every text starting with p lies in that range); with any other
+// database collation the plain form is created. Not STRICT: the CASE would keep it from being inlined.
+std::string likeConRango(const std::string& simple) {
+    const std::string rango =
+        "CREATE FUNCTION public.rp_ci_like_cc(ext.citext, ext.citext) RETURNS boolean LANGUAGE sql IMMUTABLE "
+        "PARALLEL SAFE AS $$ SELECT CASE WHEN public.rp_ci_prefijo($2::text) = '' "
+        "THEN lower($1::text) ~~ lower($2::text) "
+        "ELSE $1 OPERATOR(ext.>=) public.rp_ci_prefijo($2::text)::ext.citext "
+        "AND $1 OPERATOR(ext.<) (left(public.rp_ci_prefijo($2::text), -1) || "
+        "chr(ascii(right(public.rp_ci_prefijo($2::text), 1)) + 1))::ext.citext "
+        "AND public.rp_ci_like_fila($1::text, $2::text) END $$";
+    return "DO $do$ BEGIN IF EXISTS (SELECT 1 FROM pg_database WHERE datname = current_database() "
+           "AND datlocprovider = 'c' AND datcollate IN ('C', 'POSIX', 'C.UTF-8', 'C.utf8')) "
+           "THEN EXECUTE $f$" + rango + "$f$; ELSE EXECUTE $f$" + simple + "$f$; END IF; END $do$";
+}
+
 // PostgreSQL: compare texts as SQL Server does (letter case and trailing blanks ignored). citext lives
 // in schema ext, outside the search path, so the operators below, in public, are the ones found;
 // they also cover a citext against a plain text (a bound parameter, a function result).
@@ -174,6 +194,16 @@ std::vector<std::string> comparacionPostgres() {
     std::vector<std::string> s;
     s.push_back("CREATE SCHEMA IF NOT EXISTS ext");
     s.push_back("CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA ext");
+    // Trigram index support for LIKE '%text%' on descriptions (see terminacion).
+    s.push_back("CREATE EXTENSION IF NOT EXISTS pg_trgm WITH SCHEMA ext");
+    // The leading part of a LIKE pattern, lower case, that a range on the ordered index can serve:
+    // plain ASCII letters, digits and blanks only, so it stops before any wildcard or escape.
+    s.push_back("CREATE FUNCTION public.rp_ci_prefijo(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE "
+                "AS $$ SELECT substring(lower($1) from '^[a-z0-9 ]*') $$");
+    // The same match as the inlined LIKE, hidden from the planner: beside the range its default
+    // estimate keeps the ordered walk (which stops after the first rows) the cheaper plan.
+    s.push_back("CREATE FUNCTION public.rp_ci_like_fila(text, text) RETURNS boolean LANGUAGE plpgsql IMMUTABLE "
+                "STRICT PARALLEL SAFE AS $$ BEGIN RETURN lower($1) ~~ lower($2); END $$");
     struct Op {
         const char* nombre;
         const char* op;
@@ -197,8 +227,11 @@ std::vector<std::string> comparacionPostgres() {
             // LIKE keeps trailing blanks of the pattern meaningful; the other operators ignore them.
             const std::string cuerpo = like ? std::string("lower($1::text) ") + o.op + " lower($2::text)"
                                             : std::string("lower(rtrim($1::text)) ") + o.op + " lower(rtrim($2::text))";
-            s.push_back("CREATE FUNCTION " + fn + "(" + f.izq + ", " + f.der +
-                        ") RETURNS boolean LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT " + cuerpo + " $$");
+            const std::string crear = "CREATE FUNCTION " + fn + "(" + f.izq + ", " + f.der +
+                                      ") RETURNS boolean LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT " +
+                                      cuerpo + " $$";
+            if (std::string(o.nombre) == "like" && std::string(f.sufijo) == "cc") s.push_back(likeConRango(crear));
+            else s.push_back(crear);
             s.push_back(std::string("CREATE OPERATOR public.") + o.op + " (LEFTARG = " + f.izq + ", RIGHTARG = " +
                         f.der + ", FUNCTION = " + fn + ", RESTRICT = " + o.restrict_ + ", JOIN = " + o.join + ")");
         }
@@ -268,6 +301,7 @@ std::vector<std::string> preparacion(Motor motor, bool conVistas) {
     for (const char* f : {"eq", "ne", "lt", "le", "gt", "ge", "like", "nlike"})
         for (const char* sig : {"cc(ext.citext, ext.citext)", "ct(ext.citext, text)", "tc(text, ext.citext)"})
             s.push_back(std::string("DROP FUNCTION IF EXISTS public.rp_ci_") + f + "_" + sig + " CASCADE");
+    s.push_back("DROP FUNCTION IF EXISTS public.rp_ci_prefijo(text), public.rp_ci_like_fila(text, text) CASCADE");
     // The drops above name ext.citext: make sure it exists before they run.
     s.insert(s.begin(), {"CREATE SCHEMA IF NOT EXISTS ext", "CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA ext"});
     for (auto& c : comparacionPostgres()) s.push_back(c);
@@ -299,6 +333,10 @@ std::vector<std::string> terminacion(Motor motor) {
         "CREATE INDEX IX_ARTICULOS_DESCRIPCION ON MA_ARTICULOS (DESCRIPCION)",
     };
     if (motor == Motor::Postgres) {
+        // LIKE '%text%' in the article lookup: trigrams of the lower-case text, the form the inlined
+        // LIKE compares. A prefix goes to the ordered index above instead (likeConRango).
+        s.push_back("CREATE INDEX IX_ARTICULOS_DESCRIPCION_TRGM ON MA_ARTICULOS USING gin "
+                    "(lower(DESCRIPCION::text) ext.gin_trgm_ops)");
         // citext keys ignore letter case but not trailing blanks: a unique index on the trimmed form
         // makes "PRUEBA" and "prueba " the same key, as on SQL Server.
         for (const auto& t : tablasPrincipales()) {

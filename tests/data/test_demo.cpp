@@ -278,4 +278,61 @@ TEST(DemoAmbosMotores, GuardanLosMismosDatos) {
     }
 }
 
+// A LIKE with a plain prefix also reads a range of the ordered index: it must keep exactly the rows
+// of the match alone, for prefixes that end at a wildcard, an escape, a blank, 'z', '9' or an accent.
+TEST(DemoPostgres, ElPrefijoDelLikeNoCambiaLasFilas) {
+    RP_REQUIRE_PG();
+    auto& pg = *postgresDemo();
+    pg.ejecutarVarias({"DROP TABLE IF EXISTS prueba_prefijos",
+                       "CREATE TABLE prueba_prefijos (ID integer, D ext.citext)",
+                       "CREATE INDEX ON prueba_prefijos (D)",
+                       "INSERT INTO prueba_prefijos VALUES (1, 'Yerba Mate'), (2, 'yerba '), (3, 'YERBA'), "
+                       "(4, 'Yerba_Pura'), (5, 'Yerba%Fina'), (6, 'Yerbz'), (7, 'Yerb{'), (8, 'Zapallo'), "
+                       "(9, 'zz'), (10, 'z{'), (11, 'O''Higgins'), (12, '10 kg'), (13, '1'), (14, '2x'), "
+                       "(15, 'Té verde'), (16, 'TÉ'), (17, 'Yerba!'), (18, 'a\\b'), (19, ''), (20, NULL), "
+                       "(21, 'yerba mate')"});
+    const char* const patrones[] = {"yerba%", "YERBA%", "Yerba %", "Yerba_%", "Yerba\\_%", "Yerba\\%%",
+                                    "yerbz%", "yerb%",  "z%",      "Z%",      "zz%",       "z",
+                                    "1%",     "10 %",   "O''h%",   "té%",     "TÉ%",       "%erba%",
+                                    "a\\\\b", "",       "%",       "yerba",   "yerba mate%"};
+    for (const char* p : patrones) {
+        const QString conRango = QStringLiteral("SET enable_seqscan = off; SET enable_bitmapscan = off; "
+                                                "SELECT string_agg(ID::text, ',' ORDER BY ID) FROM prueba_prefijos "
+                                                "WHERE D LIKE '%1'")
+                                     .arg(p);
+        const QString sola = QStringLiteral("SELECT string_agg(ID::text, ',' ORDER BY ID) FROM prueba_prefijos "
+                                            "WHERE lower(D::text) LIKE lower('%1')")
+                                 .arg(p);
+        EXPECT_EQ(pg.consultar(conRango), pg.consultar(sola)) << p;
+    }
+    // A few whose rows are known, so the comparison above is not between two empty answers.
+    EXPECT_EQ(pg.consultar("SELECT string_agg(ID::text, ',' ORDER BY ID) FROM prueba_prefijos WHERE D LIKE 'yerba%'"),
+              (Filas{{"1,2,3,4,5,17,21"}}));
+    EXPECT_EQ(pg.consultar("SELECT string_agg(ID::text, ',' ORDER BY ID) FROM prueba_prefijos WHERE D LIKE 'Yerba %'"),
+              (Filas{{"1,2,21"}}));
+    pg.ejecutar("DROP TABLE prueba_prefijos");
+}
+
+// The article lookup's statement: a prefix walks the ordered index from the prefix on, a text
+// anywhere can use the trigram index.
+TEST(DemoPostgres, LaBusquedaDeArticulosUsaLosIndices) {
+    RP_REQUIRE_PG();
+    auto& pg = *postgresDemo();
+    const QString colacion = pg.consultar("SELECT datcollate FROM pg_database WHERE datname = current_database()")[0][0];
+    const QString sql = QStringLiteral("EXPLAIN SELECT IDARTICULO, DESCRIPCION FROM VT_MA_ARTICULOS "
+                                       "WHERE SUSPENDIDO = 0 AND DESCRIPCION LIKE '%1' ORDER BY DESCRIPCION LIMIT 1000");
+    const auto plan = [&](const QString& antes, const char* patron) {
+        QString texto;
+        for (const auto& f : pg.consultar(antes + sql.arg(patron))) texto += f.join(' ') + '\n';
+        return texto;
+    };
+    if (colacion == "C" || colacion == "C.UTF-8" || colacion == "C.utf8") {
+        const QString p = plan("SET enable_seqscan = off; SET enable_bitmapscan = off; ", "Yerba%");
+        EXPECT_TRUE(p.contains("ix_articulos_descripcion ") && p.contains("OPERATOR(ext.>=) 'yerba'::ext.citext"))
+            << qPrintable(p);
+    }
+    const QString p = plan("SET enable_seqscan = off; SET enable_indexscan = off; ", "%Yerba%");
+    EXPECT_TRUE(p.contains("ix_articulos_descripcion_trgm")) << qPrintable(p);
+}
+
 }  // namespace
