@@ -4,15 +4,13 @@
 #include "lookup/ventana/InstalarVentanas.h"
 #include "platform/Operador.h"
 #include "report/Lote.h"
+#include "report/ventana/IdiomaEspanol.h"
 #include "report/ventana/OperadorQt.h"
 #include "report/ventana/ProgramaVentana.h"
 #include "startup/Inicio.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <cstdio>
 #include <memory>
 
@@ -26,13 +24,6 @@ bool hayPantalla() {
     return true;
 #endif
 }
-// Qt's own dialogs (file, print, message-box buttons) in Spanish.
-void traducirQt(QApplication& app) {
-    auto* traductor = new QTranslator(&app);
-    if (traductor->load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(traductor);
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,12 +35,13 @@ int main(int argc, char** argv) {
         // A batch run draws pages for PDF files and printers, so it needs fonts but no screen.
         if (!hayPantalla()) qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
+        rp::InstalarIdiomaEspanol(app);
         return rp::report::CorrerLote(app.arguments().mid(1));
     }
     QString cadenaConexion;
     if (hayPantalla()) {
         QApplication app(argc, argv);
-        traducirQt(app);
+        rp::InstalarIdiomaEspanol(app);
         rp::instalarOperador(std::make_unique<rp::OperadorQt>());
         rp::lookup::ventana::InstalarVentanasConsulta();
         // Without server or user on the command line the session asks through this dialog.
