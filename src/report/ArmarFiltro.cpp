@@ -33,27 +33,35 @@ namespace {
 
 bool dado(const QString& extremo) { return !extremo.trimmed().isEmpty(); }
 
-// The reason of a failed check, or empty when the entry passes.
-QString revisar(const RangoFiltro& r)
+// The reason of a failed check, or empty when the entry passes; fallo gets which end is wrong.
+QString revisar(const RangoFiltro& r, FalloRango& fallo)
 {
     const QString op = r.Operador.trimmed().toUpper();
-    if (!op.isEmpty() && op != QLatin1String("AND") && op != QLatin1String("OR"))
+    if (!op.isEmpty() && op != QLatin1String("AND") && op != QLatin1String("OR")) {
+        fallo.motivo = FalloRango::OperadorIncorrecto;
         return QStringLiteral("Operador logico incorrecto");
+    }
     const bool d = dado(r.Desde), h = dado(r.Hasta);
     if (r.Tipo == adDate) {
         const QString incorrecta = QStringLiteral("Fecha Desde Incorrecta , Campo : ") + r.Campo;
+        fallo.motivo = FalloRango::FechaIncorrecta;
         if (d && h) {
             const QDate desde = FechaOperador(r.Desde), hasta = FechaOperador(r.Hasta);
+            fallo.hasta = desde.isValid();
             if (!desde.isValid() || !hasta.isValid())
                 return incorrecta;
-            if (hasta < desde)
+            if (hasta < desde) {
+                fallo.motivo = FalloRango::FechasInvertidas;
                 return QStringLiteral("Fecha Desde Mayor que Hasta , Campo : ") + r.Campo;
+            }
         } else if (h && !FechaOperador(r.Hasta).isValid()) {
+            fallo.hasta = true;
             return incorrecta;
         }
     } else if (d && h && QString::compare(r.Desde, r.Hasta, Qt::CaseInsensitive) > 0) {
         // Ends compare as stored: aligned codes ("   7" to "  10") keep the order the formula
         // will use; trimmed, "7" would come after "10" and a sound range would be refused.
+        fallo.motivo = FalloRango::TextosInvertidos;
         return QStringLiteral("Desde Mayor que Hasta, Campo : ") + r.Campo;
     }
     return {};
@@ -102,15 +110,21 @@ QString condicionTexto(const RangoFiltro& r)
 
 }  // namespace
 
-bool ArmarFiltro(const Rangos& rangos, QString& formula, QString* mensaje)
+bool ArmarFiltro(const Rangos& rangos, QString& formula, QString* mensaje, FalloRango* fallo)
 {
     QString resultado;
     int cuenta = 0;
-    for (const auto& r : rangos) {
-        const QString motivo = revisar(r);
+    for (std::size_t i = 0; i < rangos.size(); ++i) {
+        const auto& r = rangos[i];
+        FalloRango detalle;
+        const QString motivo = revisar(r, detalle);
         if (!motivo.isEmpty()) {
             if (mensaje)
                 *mensaje = motivo;
+            if (fallo) {
+                *fallo = detalle;
+                fallo->indice = static_cast<int>(i);
+            }
             return false;
         }
         const QString cond = r.Tipo == adDate ? condicionFecha(r) : condicionTexto(r);

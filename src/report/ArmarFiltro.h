@@ -17,8 +17,18 @@ QString LiteralFormula(const QString& texto);
 // An invalid QDate when the text is not such a date.
 QDate FechaOperador(const QString& texto);
 
+// Which entry failed its check, which end is wrong and why; lets the caller lead the operator to
+// the field.
+struct FalloRango {
+    enum Motivo { FechaIncorrecta, FechasInvertidas, TextosInvertidos, OperadorIncorrecto };
+    int indice = -1;     // entry of the list
+    bool hasta = false;  // the wrong end: the "to" end when true, else the "from" end
+    Motivo motivo = FechaIncorrecta;
+};
+
 // Builds the range conditions joined by " AND ". When a check fails the formula keeps what it
-// held before, the reason goes to mensaje (when given) and the result is false.
-bool ArmarFiltro(const Rangos& rangos, QString& formula, QString* mensaje = nullptr);
+// held before, the reason goes to mensaje and the details to fallo (each when given) and the
+// result is false.
+bool ArmarFiltro(const Rangos& rangos, QString& formula, QString* mensaje = nullptr, FalloRango* fallo = nullptr);
 
 }  // namespace rp::report

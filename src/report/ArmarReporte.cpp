@@ -46,15 +46,40 @@ QString FormulaEstados(const EstadoOrvessa& estado)
 
 QString NumeroInicial(const QString& texto)
 {
-    static const QRegularExpression inicio(QStringLiteral(R"(^\d*(\.\d*)?)"));
-    const QString t = inicio.match(texto.trimmed()).captured(0);
+    // Both separators read as the decimal one: the window writes numbers with a comma, and
+    // "12,5" must not silently become 12.
+    static const QRegularExpression inicio(QStringLiteral(R"(^\d*([.,]\d*)?)"));
+    QString t = inicio.match(texto.trimmed()).captured(0);
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
     const double v = (t.isEmpty() || t == QLatin1String(".")) ? 0.0 : t.toDouble();
     return QString::number(v, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString MensajeRango(const EstadoOrvessa& estado, const FalloRango& fallo, const QString& desde,
+                     const QString& hasta)
+{
+    const int iDesde = estado.IndiceControl(desde);
+    const QString campo = iDesde >= 0 ? QString(estado.txtfields[iDesde].Etiqueta).remove(QLatin1Char('&')).trimmed()
+                                      : desde;
+    const QString d = estado.Recortado(desde), h = estado.Recortado(hasta);
+    switch (fallo.motivo) {
+    case FalloRango::FechaIncorrecta:
+        return QStringLiteral("%1: la fecha %2 \"%3\" no es una fecha válida. Escríbala como dd/mm/aaaa.")
+            .arg(campo, fallo.hasta ? QStringLiteral("Hasta") : QStringLiteral("Desde"), fallo.hasta ? h : d);
+    case FalloRango::FechasInvertidas:
+        return QStringLiteral("%1: la fecha Hasta (%2) es anterior a la fecha Desde (%3).").arg(campo, h, d);
+    case FalloRango::TextosInvertidos:
+        return QStringLiteral("%1: el valor Desde (%2) es mayor que el valor Hasta (%3).").arg(campo, d, h);
+    case FalloRango::OperadorIncorrecto: break;
+    }
+    return QStringLiteral("%1: el rango no es correcto.").arg(campo);
 }
 
 ReporteArmado ArmarReporteDatos(const EstadoOrvessa& estado, const LectorCfg& cfg)
 {
     ReporteArmado r;
+    // The two fields of each range, in the order of r.rangos, to lead the operator to the field.
+    std::vector<std::pair<QString, QString>> camposRango;
     const bool resumido = tipoResumido(estado);
     const bool consolidado = !resumido && estado.OptTipo[1];
 
@@ -68,6 +93,7 @@ ReporteArmado ArmarReporteDatos(const EstadoOrvessa& estado, const LectorCfg& cf
     const QString fechaD = estado.Recortado(QStringLiteral("FECHA_DESDE"));
     const QString fechaH = estado.Recortado(QStringLiteral("FECHA_Hasta"));
     r.rangos.push_back({fechaD, fechaH, QLatin1Char('{') + vista + QStringLiteral(".Fecha}"), adDate, true, {}});
+    camposRango.emplace_back(QStringLiteral("FECHA_DESDE"), QStringLiteral("FECHA_Hasta"));
     if (!fechaD.isEmpty())
         r.Descripcion += QStringLiteral("Fecha D: ") + fechaD;
     if (!fechaH.isEmpty())
@@ -99,6 +125,7 @@ ReporteArmado ArmarReporteDatos(const EstadoOrvessa& estado, const LectorCfg& cf
             if (!h.isEmpty())
                 r.Descripcion += QLatin1String(a.etiquetaHasta) + h;
             r.rangos.push_back(std::move(rango));
+            camposRango.emplace_back(QLatin1String(a.desde), QLatin1String(a.hasta));
         }
     }
 
@@ -106,11 +133,23 @@ ReporteArmado ArmarReporteDatos(const EstadoOrvessa& estado, const LectorCfg& cf
     const QString destinoAlineado = alinear(destino, 4);
     r.rangos.push_back({destinoAlineado, destinoAlineado, QLatin1Char('{') + vista + QStringLiteral(".UNEGOCIO_DESTINO}"),
                         adChar, true, {}});
+    camposRango.emplace_back(QStringLiteral("UNEGOCIO_DESTINO"), QStringLiteral("UNEGOCIO_DESTINO"));
     if (!destino.isEmpty())
         r.Descripcion += QStringLiteral("U.Neg.Destino: ") + destino;
 
     QString formula;
-    ArmarFiltro(r.rangos, formula, &r.MensajeFiltro);
+    QString motivo;
+    FalloRango fallo;
+    if (!ArmarFiltro(r.rangos, formula, &motivo, &fallo)) {
+        // The builder names the formula's field; the operator needs the window's.
+        if (fallo.indice >= 0 && fallo.indice < static_cast<int>(camposRango.size())) {
+            const auto& [desde, hasta] = camposRango[static_cast<std::size_t>(fallo.indice)];
+            r.MensajeFiltro = MensajeRango(estado, fallo, desde, hasta);
+            r.CampoConError = fallo.hasta ? hasta : desde;
+        } else {
+            r.MensajeFiltro = motivo;
+        }
+    }
 
     if (!estado.OptTipo[1]) {
         for (std::size_t i = 0; i < estado.OptOrden.size(); ++i) {

@@ -2,6 +2,7 @@
 // formula, formula slots 0 to 9, sort fields and report name.
 #pragma once
 
+#include "report/ArmarFiltro.h"
 #include "report/EstadoOrvessa.h"
 #include "report/RangoFiltro.h"
 
@@ -18,7 +19,8 @@ struct ReporteArmado {
     QString VistaReporte;
     Rangos rangos;
     QString Formula;                 // selection formula
-    QString MensajeFiltro;           // why the range checks failed; empty when they passed
+    QString MensajeFiltro;           // why the range checks failed, for the operator; empty when they passed
+    QString CampoConError;           // data-field name of the field that made them fail
     std::array<QString, 2> Orden;    // sort fields
     std::array<QString, 5> Titulos;  // slots 0 to 4: company, title, address, parameters, summary
     std::array<QString, 5> Extra;    // slots 5 to 9
@@ -35,8 +37,14 @@ struct ReporteArmado {
 QString FormulaEstados(const EstadoOrvessa& estado);
 
 // The figure of the shortage field as the engine receives it: the number at the start of the
-// text (digits and an optional "." fraction; 0 when none), in its shortest form with a decimal comma.
+// text (digits and an optional fraction after "." or ","; 0 when none), in its shortest form with
+// a decimal comma.
 QString NumeroInicial(const QString& texto);
+
+// The operator's message of a failed range check: the field by its caption, the wrong end and
+// the values typed. desde and hasta are the data-field names of the range's two fields.
+QString MensajeRango(const EstadoOrvessa& estado, const FalloRango& fallo, const QString& desde,
+                     const QString& hasta);
 
 // Builds everything from the state; reads the configuration through cfg.
 ReporteArmado ArmarReporteDatos(const EstadoOrvessa& estado, const LectorCfg& cfg);

@@ -131,6 +131,8 @@ TEST(ArmarReporte, MinimumShortageFigure)
     } casos[] = {
         {"15", "MostrarMayor=15"}, {"abc", "MostrarMayor=0"}, {"", ""},     {"  ", ""},
         {"12.50", "MostrarMayor=12,5"}, {"7kg", "MostrarMayor=7"}, {".5", "MostrarMayor=0,5"},
+        // The window's own decimal comma means the same as the point.
+        {"12,5", "MostrarMayor=12,5"}, {",25", "MostrarMayor=0,25"}, {"3,", "MostrarMayor=3"},
     };
     Cfg cfg;
     for (const auto& c : casos) {
@@ -141,18 +143,22 @@ TEST(ArmarReporte, MinimumShortageFigure)
     }
 }
 
-TEST(ArmarReporte, FailedRangeCheckLeavesOnlyTheOtherLayers)
+TEST(ArmarReporte, FailedRangeCheckNamesTheFieldAndLeavesOnlyTheOtherLayers)
 {
     const struct {
         int tipo;
-        const char *campo, *desde, *hasta, *mensaje, *formula;
+        const char *campo, *desde, *hasta, *mensaje, *campoConError, *formula;
     } casos[] = {
-        {2, "FECHA", "31/05/2024", "01/05/2024", "Fecha Desde Mayor que Hasta , Campo : {Vt_pedidosreposicion.Fecha}",
+        {2, "FECHA", "31/05/2024", "01/05/2024", "Fecha: la fecha Hasta (01/05/2024) es anterior a la fecha Desde (31/05/2024).",
+         "FECHA_Hasta", " {Vt_pedidosreposicion.cuenta}='1101'"},
+        {2, "FECHA", "", "no", "Fecha: la fecha Hasta \"no\" no es una fecha válida. Escríbala como dd/mm/aaaa.",
+         "FECHA_Hasta", " {Vt_pedidosreposicion.cuenta}='1101'"},
+        {2, "FECHA", "31/02/2024", "01/05/2024",
+         "Fecha: la fecha Desde \"31/02/2024\" no es una fecha válida. Escríbala como dd/mm/aaaa.", "FECHA_DESDE",
          " {Vt_pedidosreposicion.cuenta}='1101'"},
-        {2, "FECHA", "", "no", "Fecha Desde Incorrecta , Campo : {Vt_pedidosreposicion.Fecha}",
-         " {Vt_pedidosreposicion.cuenta}='1101'"},
-        {1, "RUBRO", "9", "1", "Desde Mayor que Hasta, Campo : {V_MA_ARTICULOS.IdRUBRO}", ""},
-        {1, "FLIA", "b", "A", "Desde Mayor que Hasta, Campo : {v_ma_articulos.IDFAMILIA}", ""},
+        {1, "RUBRO", "9", "1", "Rubro: el valor Desde (9) es mayor que el valor Hasta (1).", "RUBRO_DESDE", ""},
+        {1, "FLIA", "b", "A", "Familia: el valor Desde (b) es mayor que el valor Hasta (A).", "FLIA_DESDE", ""},
+        {1, "Marca", "Z", "A", "Marca: el valor Desde (Z) es mayor que el valor Hasta (A).", "Marca_DESDE", ""},
     };
     Cfg cfg;
     for (const auto& c : casos) {
@@ -163,7 +169,8 @@ TEST(ArmarReporte, FailedRangeCheckLeavesOnlyTheOtherLayers)
         e.PonerTexto("UNEGOCIO_DESTINO", "7");
         const auto r = ArmarReporteDatos(e, cfg.lector());
         EXPECT_FALSE(r.FiltroValido());
-        EXPECT_EQ(r.MensajeFiltro, QString::fromLatin1(c.mensaje));
+        EXPECT_EQ(r.MensajeFiltro, QString::fromUtf8(c.mensaje));
+        EXPECT_EQ(r.CampoConError, QString::fromLatin1(c.campoConError));
         EXPECT_EQ(r.Formula, QString::fromLatin1(c.formula));
     }
 }

@@ -71,7 +71,7 @@ TEST_P(CorridaTest, FailedRangeStopsBeforeTheEngine)
     EXPECT_TRUE(motor.ajustes.isEmpty());
     EXPECT_EQ(destino.UltimoAjuste, 0);
     ASSERT_EQ(op->mostrados.size(), 1u);
-    EXPECT_EQ(op->mostrados[0].texto, "Fecha Desde Mayor que Hasta , Campo : {Vt_pedidosreposicion.Fecha}");
+    EXPECT_EQ(op->mostrados[0].texto, "Fecha: la fecha Hasta (01/05/2024) es anterior a la fecha Desde (31/05/2024).");
     EXPECT_EQ(op->mostrados[0].titulo, "Aviso al operador");
 }
 

@@ -135,6 +135,16 @@ TEST_P(LoteTest, DryRunPrintsWhatTheEngineWouldGet)
     EXPECT_FALSE(salida.contains("secreto"));
 }
 
+TEST_P(LoteTest, DryRunReadsTheMinimumShortageWithEitherSeparator)
+{
+    layout("RP_Orvessa_Consolidado.rpt");
+    MotorGrabado motor;
+    for (const char* figura : {"12,5", "12.5"}) {
+        ASSERT_EQ(lote({"--tipo", "consolidado", "--faltante-mayor", figura, "--simular"}, motor), 0) << errores.toStdString();
+        EXPECT_TRUE(salida.split('\n').contains("formula8=MostrarMayor=12,5")) << salida.toStdString();
+    }
+}
+
 TEST_P(LoteTest, WrongUnitsAndRangesStopWithAMessage)
 {
     layout("RP_Orvessa_Resumido.rpt");
@@ -143,9 +153,9 @@ TEST_P(LoteTest, WrongUnitsAndRangesStopWithAMessage)
     EXPECT_EQ(errores.trimmed(), "--unidades: no existe la unidad de negocio 9");
     EXPECT_EQ(lote({"--fecha-desde", "31/05/2024", "--fecha-hasta", "01/05/2024", "--salida", "f.pdf"}, motor), 1);
     EXPECT_TRUE(motor.ajustes.isEmpty());
-    EXPECT_EQ(op->mostrados.back().texto, "Fecha Desde Mayor que Hasta , Campo : {Vt_pedidosreposicion.Fecha}");
+    EXPECT_EQ(op->mostrados.back().texto, "Fecha: la fecha Hasta (01/05/2024) es anterior a la fecha Desde (31/05/2024).");
     EXPECT_EQ(lote({"--rubro-desde", "9", "--rubro-hasta", "1", "--tipo", "consolidado", "--simular"}, motor), 1);
-    EXPECT_EQ(errores.trimmed(), "Desde Mayor que Hasta, Campo : {V_MA_ARTICULOS.IdRUBRO}");
+    EXPECT_EQ(errores.trimmed(), "Rubro: el valor Desde (9) es mayor que el valor Hasta (1).");
     EXPECT_EQ(lote({"--tipo"}, motor), 2);
 }
 

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -98,6 +99,10 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
         return *w;
     }
+
+    // Chooses "Consolidado de Artículos", the type that reads every filter field (the summary
+    // leaves the article ranges, the grouping and the minimum shortage disabled).
+    void todosLosFiltros() { w->OptTipo[1]->click(); }
 
     QLineEdit* campo(const char* nombre) { return w->txtfields[w->estado().IndiceControl(QString::fromLatin1(nombre))]; }
 

@@ -44,6 +44,7 @@ const CasoFecha kFechas[] = {
 TEST_F(VentanaDePrueba, EnterEnUnDesdeCopiaAlHastaYSigue)
 {
     abrir();
+    todosLosFiltros();
     for (const auto& c : kCopias) {
         SCOPED_TRACE(c.desde);
         campo(c.hasta)->clear();
@@ -61,6 +62,7 @@ TEST_F(VentanaDePrueba, EnterEnUnDesdeCopiaAlHastaYSigue)
 TEST_F(VentanaDePrueba, FlechaAbajoValidaPeroNoCopia)
 {
     abrir();
+    todosLosFiltros();
     escribir("ARTICULO_DESDE", QStringLiteral("A1"));
     QTest::keyClick(campo("ARTICULO_DESDE"), Qt::Key_Down);
     EXPECT_TRUE(campo("ARTICULO_Hasta")->hasFocus());
@@ -122,6 +124,7 @@ TEST_F(VentanaDePrueba, ColoresDeFocoYConsultaHabilitada)
     g.ColorFondoFoco = 0x0000FF;  // 0x00BBGGRR: red
     g.ColorLetraFoco = 0xFF0000;  // blue
     abrir();
+    todosLosFiltros();
     campo("FECHA_DESDE")->setFocus();
     EXPECT_EQ(campo("FECHA_DESDE")->palette().color(QPalette::Base), QColor(255, 0, 0));
     EXPECT_EQ(campo("FECHA_DESDE")->palette().color(QPalette::Text), QColor(0, 0, 255));
@@ -168,6 +171,7 @@ TEST_F(VentanaDePrueba, ClicDerechoAbreLaConsultaDelCampo)
 TEST_F(VentanaDePrueba, ConsultaDeTablaPorLaBarra)
 {
     abrir();
+    todosLosFiltros();
     campo("ARTICULO_DESDE")->setFocus();
     QTest::keyClick(campo("ARTICULO_DESDE"), Qt::Key_F2);
     ASSERT_EQ(op->mostrados.size(), 1u);  // no lookup window registered: the operator is told

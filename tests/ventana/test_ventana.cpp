@@ -86,6 +86,7 @@ TEST_F(VentanaDePrueba, ControlesAlAbrir)
 TEST_F(VentanaDePrueba, OrdenDeTabulacion)
 {
     abrir();
+    todosLosFiltros();
     w->txtfields[0]->setFocus();
     for (int i = 1; i < 12; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -241,10 +242,10 @@ TEST_F(VentanaDePrueba, UnInicioNuevoVuelveALosValoresInicialesYConservaElLugar)
     unidades({{"1", "Casa Central"}, {"2", "Deposito"}});
     abrir();
     w->setGeometry(QRect(QPoint(30, 40), w->minimumSizeHint()));
+    pulsar(w->OptTipo[1]);
     escribir("ARTICULO_DESDE", QStringLiteral("A1"));
     escribir("FECHA_DESDE", QStringLiteral("01/05/2024"));
     escribir("FaltanteMayorA", QStringLiteral("15"));
-    pulsar(w->OptTipo[1]);
     pulsar(w->OptGrupo[2]);
     pulsar(w->OptTipoMayor[1]);
     w->ChkEstado[2]->setChecked(true);

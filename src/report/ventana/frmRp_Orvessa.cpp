@@ -311,8 +311,24 @@ void frmRp_Orvessa::MostrarEstado()
     frmGrupo->setProperty("Tag", estado_.frmGrupoTag);
     frmEstado->setEnabled(estado_.frmEstadoHabilitado);
     FrmOrden->setEnabled(estado_.FrmOrdenHabilitado);
+    HabilitarSegunTipo();
     mostrando_ = false;
     MostrarUnidades();
+}
+
+void frmRp_Orvessa::HabilitarSegunTipo()
+{
+    // The summary reads only dates, destination and units: the article ranges, the grouping and
+    // the minimum shortage would be ignored, so they are offered only for the consolidated report.
+    const bool consolidado = estado_.OptTipo[1];
+    for (const char* nombre : {"ARTICULO_DESDE", "ARTICULO_Hasta", "RUBRO_DESDE", "RUBRO_Hasta", "PROVEEDOR_DESDE",
+                               "PROVEEDOR_HASTA", "FLIA_DESDE", "FLIA_HASTA", "Marca_DESDE", "Marca_HASTA"}) {
+        const int i = estado_.IndiceControl(QLatin1String(nombre));
+        txtfields[i]->setEnabled(consolidado);
+        lblTitulos[i]->setEnabled(consolidado);
+    }
+    frmGrupo->setEnabled(consolidado);
+    Frame2->setEnabled(consolidado);
 }
 
 void frmRp_Orvessa::MostrarUnidades()
@@ -379,7 +395,13 @@ bool frmRp_Orvessa::ArmarReporte()
     try {
         const ReporteArmado armado = ArmarReporteDatos(estado_, lectorCfg_);
         estado_.VistaReporte = armado.VistaReporte;
-        return EjecutarReporte(armado, *motor_, EntornoCorrida::deSesion(), DestinoReporte::instancia());
+        const bool corrido = EjecutarReporte(armado, *motor_, EntornoCorrida::deSesion(), DestinoReporte::instancia());
+        // After the message of a failed range check, the operator lands on the field to correct.
+        if (const int i = estado_.IndiceControl(armado.CampoConError); !armado.FiltroValido() && i >= 0) {
+            txtfields[i]->setFocus(Qt::OtherFocusReason);
+            txtfields[i]->selectAll();
+        }
+        return corrido;
     } catch (const std::exception& e) {
         operador().mensaje(QStringLiteral("No se pudo armar el reporte: ") + QString::fromUtf8(e.what()), vbCritical,
                            kAviso);

@@ -106,6 +106,7 @@ private:
     bool teclaEnCampo(int i, int tecla);
     void campoConFoco(int i, bool foco);
     void MostrarUnidades();
+    void HabilitarSegunTipo();
 
     EstadoOrvessa estado_;
     ControlReporte* motor_ = nullptr;
