@@ -2,8 +2,10 @@
 #include "engine/Documento.h"
 
 #include "db/Errores.h"
+#include "engine/Colocacion.h"
 
 #include <QMutexLocker>
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPaintDevice>
 #include <cstring>
@@ -166,42 +168,60 @@ void Documento::dibujarTexto(QPainter& painter, FuenteDispositivo& f, const QRec
             break;
         }
     if (!simple) {
-        // Rare texts beyond Latin-1 take the general (shaping) path.
+        // Rare texts beyond Latin-1 take the general (shaping) path, placed by the same rule.
+        const QFontMetricsF m(f.font, painter.device());
+        const Colocacion c = ColocarTexto(texto, r.width(), alineacion, [&m](QChar ch) { return m.horizontalAdvance(ch); });
+        const QString s = c.relleno ? kRelleno.toString() : texto.left(c.caracteres);
+        painter.save();
         painter.setFont(f.font);
-        painter.drawText(r, alineacion | Qt::AlignVCenter | Qt::TextSingleLine, texto);
+        painter.translate(r.left() + c.x, r.center().y());
+        painter.scale(c.escala, c.escala);
+        const double alto = r.height() / c.escala;
+        painter.drawText(QRectF(0, -alto / 2, c.ancho / c.escala + 1, alto), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, s);
+        painter.restore();
         return;
     }
-    glifos_.resize(0);
-    posiciones_.resize(0);
-    double x = 0;
-    for (const QChar c : texto) {
+    auto avance = [&f](QChar c) -> double {
         const ushort u = c.unicode();
         if (!f.listo[u]) {
             quint32 g = 0;
             int n = 1;
             f.raw.glyphIndexesForChars(&c, 1, &g, &n);
-            QPointF avance;
-            f.raw.advancesForGlyphIndexes(&g, &avance, 1);
+            QPointF a;
+            f.raw.advancesForGlyphIndexes(&g, &a, 1);
             f.glifo[u] = g;
-            f.avance[u] = float(avance.x());
+            f.avance[u] = float(a.x());
             f.listo[u] = true;
         }
-        // What does not fit in the item's box is cut, so columns never overwrite each other.
-        if (x + f.avance[u] > r.width() + 0.5) break;
-        glifos_.append(f.glifo[u]);
+        return f.avance[u];
+    };
+    const Colocacion c = ColocarTexto(texto, r.width(), alineacion, avance);
+    const QStringView s = c.relleno ? kRelleno : QStringView(texto).left(c.caracteres);
+    if (s.isEmpty()) return;
+    glifos_.resize(0);
+    posiciones_.resize(0);
+    double x = 0;
+    for (const QChar ch : s) {
+        const double a = avance(ch);
+        glifos_.append(f.glifo[ch.unicode()]);
         posiciones_.append(QPointF(x, 0));
-        x += f.avance[u];
+        x += a;
     }
-    if (glifos_.isEmpty()) return;
-    double izq = r.left();
-    if (alineacion & Qt::AlignRight) izq = r.right() - x;
-    else if (alineacion & Qt::AlignHCenter) izq = r.left() + (r.width() - x) / 2;
-    const double base = r.top() + (r.height() - (f.ascenso + f.descenso)) / 2 + f.ascenso;
     QGlyphRun corrida;
     corrida.setRawFont(f.raw);
     corrida.setGlyphIndexes(glifos_);
     corrida.setPositions(posiciones_);
-    painter.drawGlyphRun(QPointF(izq, base), corrida);
+    // The baseline sits so that the text's height is centred in the box, at any scale.
+    const double base = (f.ascenso - f.descenso) / 2;
+    if (c.escala == 1) {
+        painter.drawGlyphRun(QPointF(r.left() + c.x, r.center().y() + base), corrida);
+        return;
+    }
+    painter.save();
+    painter.translate(r.left() + c.x, r.center().y());
+    painter.scale(c.escala, c.escala);
+    painter.drawGlyphRun(QPointF(0, base), corrida);
+    painter.restore();
 }
 
 void Documento::paintPage(int indice, QPainter& painter) const {

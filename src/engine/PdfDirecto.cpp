@@ -2,6 +2,7 @@
 #include "engine/PdfDirecto.h"
 
 #include "db/Errores.h"
+#include "engine/Colocacion.h"
 #include "platform/Win1252.h"
 
 #include <QDateTime>
@@ -242,33 +243,34 @@ struct PdfDirecto::Impl {
         }
     }
 
-    void textoEn(const Trazo& t, const QString& s, int fuenteActual) {
+    // Writes one text; fuenteActual is the face and size in force, -1 when a shrunk figure left
+    // another size set.
+    void textoEn(const Trazo& t, const QString& s, int& fuenteActual) {
         const Cara& c = *caras[t.fuente];
         const double tam = documento.fuentes()[t.fuente].puntos;
         const double escala = tam / 1000.0;
         const double ancho = t.rect.width() * kPuntosPorMm;
         const Codificador& cod = Codificador::instancia();
+        const Colocacion col =
+            ColocarTexto(s, ancho, t.alineacion, [&](QChar ch) { return c.ancho[quint8(cod.byte(ch.unicode()))] * escala; });
+        const QStringView visible = col.relleno ? kRelleno : QStringView(s).left(col.caracteres);
         texto.resize(0);
-        double w = 0;
-        for (const QChar ch : s) {
+        for (const QChar ch : visible) {
             const char b = cod.byte(ch.unicode());
-            const double a = c.ancho[quint8(b)] * escala;
-            if (w + a > ancho + 0.5) break;  // what does not fit in the box is cut
-            w += a;
             if (b == '(' || b == ')' || b == '\\') texto.append('\\');
             texto.append(b);
         }
         if (texto.isEmpty()) return;
-        double x = t.rect.left() * kPuntosPorMm;
-        if (t.alineacion & Qt::AlignRight) x += ancho - w;
-        else if (t.alineacion & Qt::AlignHCenter) x += (ancho - w) / 2;
+        const double x = t.rect.left() * kPuntosPorMm + col.x;
+        // The text's height is centred in the box, at any scale.
         const double asc = c.ascenso * escala, desc = c.descenso * escala;
-        const double base = t.rect.top() * kPuntosPorMm + (t.rect.height() * kPuntosPorMm - (asc + desc)) / 2 + asc;
-        if (fuenteActual != t.fuente) {
+        const double base = (t.rect.top() + t.rect.height() / 2) * kPuntosPorMm + (asc - desc) / 2 * col.escala;
+        if (fuenteActual != t.fuente || col.escala != 1) {
             contenido.append("/F").append(QByteArray::number(caraDeFuente[t.fuente])).append(' ');
-            numero(contenido, tam);
+            numero(contenido, tam * col.escala);
             contenido.append(" Tf\n");
         }
+        fuenteActual = col.escala != 1 ? -1 : t.fuente;
         contenido.append("1 0 0 1 ");
         numero(contenido, x);
         contenido.append(' ');
@@ -295,7 +297,6 @@ struct PdfDirecto::Impl {
                     relleno = t.color;
                 }
                 textoEn(t, t.numeracion ? documento.numerar(t.texto, indice) : t.texto, fuenteActual);
-                fuenteActual = t.fuente;
                 continue;
             }
             if (enTexto) {
