@@ -3,8 +3,12 @@
 #include "TestEnv.h"
 #include "engine/MotorReporte.h"
 #include "platform/DestinoReporte.h"
+#include "db/BackendSqlite.h"
 
 #include <QFile>
+#include <QDate>
+#include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -24,7 +28,7 @@ struct Corrida {
     QString orden0;
 };
 
-void producirPdf(MotorReporte& m, const Corrida& c, const QString& pdf) {
+void ajustar(MotorReporte& m, const Corrida& c) {
     m.setOpcion124(true);
     m.setOpcion115(false);
     m.setOpcion125(true);
@@ -41,6 +45,10 @@ void producirPdf(MotorReporte& m, const Corrida& c, const QString& pdf) {
     m.setSubinformeActual(QString());
     m.setOpcion124(true);
     m.setOpcion67(2);
+}
+
+void producirPdf(MotorReporte& m, const Corrida& c, const QString& pdf) {
+    ajustar(m, c);
     auto& destino = rp::DestinoReporte::instancia();
     destino.Destino = destino.ValorArchivo;
     destino.ArchivoSalida = pdf;
@@ -188,5 +196,71 @@ TEST_P(Informes, ConsolidadoByQuantityAndByPercentage) {
     }
 }
 
+// The preview's tree names each order by its number, date and origin, so no two entries read alike.
+TEST_P(Informes, ResumidoNamesEachOrderInTheTreeOfGroups) {
+    MotorReporte m;
+    ajustar(m, resumido(base_));
+    auto corrida = m.preparar(*backend_);
+    std::vector<Marca> marcas;
+    corrida->setReceptorMarcas([&marcas](const Marca& mk) { marcas.push_back(mk); });
+    corrida->completar();
+    const auto pedidos = filas(*backend_, QStringLiteral("SELECT DISTINCT IdComprobante, Fecha, UNEGOCIO, DESC_UNEGOCIO FROM Vt_pedidosreposicion "
+                                                         "WHERE cuenta = '1101' AND ESTADO IN ('Pendiente', 'Preparada') "
+                                                         "AND Fecha >= '2025-07-01' AND Fecha <= '2025-12-31' ORDER BY Fecha, IdComprobante"));
+    ASSERT_EQ(marcas.size(), pedidos.size());
+    QSet<QString> vistas;
+    for (size_t i = 0; i < marcas.size(); ++i) {
+        const QStringList& p = pedidos[i];
+        const QString fecha = QDate::fromString(p[1].left(10), Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy"));
+        EXPECT_EQ(marcas[i].texto.toStdString(),
+                  (p[0].trimmed() + "  " + fecha + "  " + p[2].trimmed() + " " + p[3].trimmed()).toStdString())
+            << i;
+        vistas.insert(marcas[i].texto);
+    }
+    EXPECT_EQ(vistas.size(), qsizetype(marcas.size()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, Informes, ::testing::Values(false, true),
                          [](const auto& i) { return i.param ? std::string("PostgreSql") : std::string("Sqlite"); });
+
+// Quantities as large as the biggest demo database gives: every total is printed whole (the
+// box's font shrinks when it must), never cut to a shorter, wrong number.
+TEST(CifrasGrandes, EveryTotalOfBothLayoutsIsPrintedWhole) {
+    const QString demo = sqliteDemo();
+    ASSERT_FALSE(demo.isEmpty());
+    const QString grande = QFileInfo(demo).absolutePath() + QStringLiteral("/GRANDE.db");
+    QFile::remove(grande);
+    ASSERT_TRUE(QFile::copy(demo, grande));
+    rp::db::BackendSqlite backend(grande);
+    backend.ejecutar(QStringLiteral("UPDATE MV_PEDIDOSREPOSICION_ITEMS SET CANTIDADPEDIDA = CANTIDADPEDIDA * 400000 + 0.25, "
+                                    "CANTIDADPREPARADA = CANTIDADPREPARADA * 400000"));
+    QTemporaryDir dir;
+    Corrida base;
+    base.conexion = QStringLiteral("DSN=GRANDE; UID=DEMO; PWD=demo");
+
+    MotorReporte m;
+    const QString pdfResumido = dir.filePath(QStringLiteral("resumido.pdf"));
+    producirPdf(m, resumido(base), pdfResumido);
+    const QString resumidoTexto = textoPdf(pdfResumido);
+    const auto pedidos = filas(backend, QLatin1String(kPedidosEsperados));
+    const auto general = totalGeneral(pedidos);
+    ASSERT_GE(general[0][1].toDouble(), 1e9);  // ten digits before the decimals
+    compararTotales(importesEnLineas(resumidoTexto, QStringLiteral("Total del pedido")), pedidos, 3);
+    compararTotales(importesEnLineas(resumidoTexto, QStringLiteral("Total general")), general, 3);
+
+    Corrida c = base;
+    c.layout = QStringLiteral("RP_Orvessa_Consolidado.rpt");
+    c.ranuras[7] = QStringLiteral("GRUPO=");
+    c.ranuras[8] = QStringLiteral("MostrarMayor=0");
+    c.ranuras[9] = QStringLiteral("TipoMayor=0");
+    const QString pdfConsolidado = dir.filePath(QStringLiteral("consolidado.pdf"));
+    producirPdf(m, c, pdfConsolidado);
+    const QString consolidadoTexto = textoPdf(pdfConsolidado);
+    const auto grupos = filas(backend, consolidadoEsperado(QStringLiteral("IDRUBRO"), QStringLiteral("SUM(FALTANTE) > 0")));
+    compararTotales(importesEnLineas(consolidadoTexto, QStringLiteral("Total del grupo")), grupos, 3);
+    compararTotales(importesEnLineas(consolidadoTexto, QStringLiteral("Total general")), totalGeneral(grupos), 3);
+
+    for (const QString* texto : {&resumidoTexto, &consolidadoTexto})
+        EXPECT_FALSE(texto->contains(QStringLiteral("###")));
+    QFile::remove(grande);
+}
