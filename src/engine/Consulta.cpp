@@ -144,6 +144,7 @@ ConsultaInforme armarConsulta(const Layout& layout, const f::Formulas& formulas,
         camposGrupo.push_back(std::move(propios));
         recolector.olvidar();
         if (!gr.condicion.isEmpty()) leer(gr.condicion, QStringLiteral("condition of group %1").arg(g + 1));
+        if (!gr.etiqueta.isEmpty()) leer(gr.etiqueta, QStringLiteral("label of group %1").arg(g + 1));
         for (const Total& t : gr.totales) leer(t.expresion, QStringLiteral("total %1").arg(t.nombre));
     }
     for (const Total& t : layout.totales) leer(t.expresion, QStringLiteral("total %1").arg(t.nombre));

@@ -305,12 +305,14 @@ private:
         const QString cruda = actual_.section(QLatin1Char('='), 0, 0).trimmed().toLower();
         const bool enGrupo = bloque_ == QLatin1String("grupo");
         if ((bloque_ == QLatin1String("datos") && cruda == QLatin1String("filtro")) ||
-            (enGrupo && (cruda == QLatin1String("por") || cruda == QLatin1String("mostrar_si")))) {
+            (enGrupo && (cruda == QLatin1String("por") || cruda == QLatin1String("mostrar_si") ||
+                         cruda == QLatin1String("etiqueta")))) {
             const QString valor = claveValorCrudo().second;
             if (valor.isEmpty()) fallo(columnaDe(actual_.trimmed()), QStringLiteral("\"%1\" needs a formula").arg(cruda));
             exigirCamposFormula(valor, columnaValor());
             if (!enGrupo) l.filtro = valor;
             else if (cruda == QLatin1String("por")) l.grupos.back().expresion = valor;
+            else if (cruda == QLatin1String("etiqueta")) l.grupos.back().etiqueta = valor;
             else l.grupos.back().condicion = valor;
             return;
         }

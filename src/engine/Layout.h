@@ -77,6 +77,7 @@ struct Total {
 struct Grupo {
     QString expresion;         // formula text: a field "{T.C}" or "{@Formula}"
     QString condicion;         // formula text; a group is shown (and counted outside) only when true
+    QString etiqueta;          // formula text naming the group in the preview's tree; empty: its header's texts
     std::vector<Total> totales;
     bool descendente = false;
     bool repetirEncabezado = true;  // the group header repeats at the top of a new page

@@ -103,6 +103,7 @@ struct Paginador::Impl : f::Entorno {
     int niveles = 0;
     std::vector<Valor> valorGrupo;
     std::vector<f::ExpresionPtr> condicionGrupo;
+    std::vector<f::ExpresionPtr> etiquetaGrupo;  // the group's name in the tree of marks
     std::vector<QVariant> claveGrupo;
     std::vector<QVariant> clavesFila;
     std::vector<char> filtrado;  // level has a condition
@@ -113,6 +114,7 @@ struct Paginador::Impl : f::Entorno {
         double alto = 0;
         std::vector<Trazo> trazos;  // section-relative
         bool nuevaPaginaDespues = false;
+        QString etiqueta;           // group headers: the layout's label of the group, when it gives one
     };
     std::vector<Trazo> pagina;
     Bloque filaDibujada;  // reused for every detail line
@@ -157,6 +159,7 @@ struct Paginador::Impl : f::Entorno {
             valorGrupo.push_back(compilar(gr.expresion, QStringLiteral("group %1").arg(g)));
             condicionGrupo.push_back(gr.condicion.isEmpty() ? nullptr : analizar(gr.condicion, QStringLiteral("group %1").arg(g)));
             filtrado[size_t(g)] = !gr.condicion.isEmpty();
+            etiquetaGrupo.push_back(gr.etiqueta.isEmpty() ? nullptr : analizar(gr.etiqueta, QStringLiteral("label of group %1").arg(g)));
         }
         for (int g = 1; g <= niveles; ++g)
             for (const Total& t : layout.grupos[size_t(g - 1)].totales) agregarTotal(t, g);
@@ -456,7 +459,7 @@ struct Paginador::Impl : f::Entorno {
         QStringList partes;
         for (const Trazo& t : b.trazos)
             if (t.tipo == Trazo::Texto && !t.numeracion) partes << t.texto.simplified();
-        QString texto = partes.join(QLatin1Char(' ')).simplified();
+        QString texto = b.etiqueta.isEmpty() ? partes.join(QLatin1Char(' ')).simplified() : b.etiqueta;
         if (texto.isEmpty()) texto = formatear(claveGrupo[size_t(g)], {}).simplified();
         receptorMarcas(Marca{g, texto, documento->paginas()});
     }
@@ -479,6 +482,10 @@ struct Paginador::Impl : f::Entorno {
             b.trazos.insert(b.trazos.end(), p.trazos.begin(), p.trazos.end());
             b.alto += p.alto;
         }
+        // Read while the group's first row is current, as the header's own fields are.
+        if (receptorMarcas && etiquetaGrupo[size_t(g - 1)])
+            b.etiqueta = formatear(valor(Valor{-1, etiquetaGrupo[size_t(g - 1)]}, [g] { return QStringLiteral("label of group %1").arg(g); }), {})
+                             .trimmed();
         encabezadoPendiente[size_t(g)] = std::move(b);
     }
 

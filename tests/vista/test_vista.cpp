@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
+#include <optional>
 #include <gtest/gtest.h>
 
 using rp::engine::LienzoPaginas;
@@ -35,7 +36,7 @@ int anchoPintado(LienzoPaginas& lienzo) {
 
 }  // namespace
 
-TEST(Vista, ShowsTheFirstPageWhileTheRunGoesOnAndCancelKeepsThePages) {
+TEST(Vista, ShowsTheFirstPageWhileTheRunGoesOnAndEscClosesAndStopsIt) {
     InformeDePrueba informe(150000);
     VentanaVista vista(informe.ejecucion(), QStringLiteral("Ventas"));
     vista.show();
@@ -46,7 +47,13 @@ TEST(Vista, ShowsTheFirstPageWhileTheRunGoesOnAndCancelKeepsThePages) {
     EXPECT_GT(anchoPintado(*vista.lienzo()), 300) << "the first page is painted";
     EXPECT_EQ(vista.documento()->textos(0).value(1), QStringLiteral("Pagina 1 de ..."));
 
+    // The page box does not claim a total while pages are still being counted.
+    EXPECT_FALSE(vista.findChild<QSpinBox*>()->text().contains(QStringLiteral("de 0")));
+    EXPECT_TRUE(vista.findChild<QSpinBox*>()->text().endsWith(QStringLiteral("...")));
+
+    // Esc closes the preview, which stops the run.
     QTest::keyClick(vista.lienzo(), Qt::Key_Escape);
+    EXPECT_FALSE(vista.isVisible());
     EXPECT_EQ(vista.estado(), VentanaVista::Estado::Cancelada);
     const int paginas = vista.documento()->paginas();
     EXPECT_GT(paginas, 0);
@@ -201,6 +208,52 @@ TEST(Vista, GroupTreeListsEachGroupAtThePageItStarts) {
     arbol->scrollToItem(item);
     QTest::mouseClick(arbol->viewport(), Qt::LeftButton, {}, arbol->visualItemRect(item).center());
     EXPECT_EQ(vista.lienzo()->paginaActual(), marcas[5].pagina);
+    EXPECT_EQ(item->toolTip(0), marcas[5].texto);
+
+    // Moving through the pages highlights the group on screen.
+    for (int i : {0, 3, 7, 2}) {
+        vista.lienzo()->irAPagina(marcas[size_t(i)].pagina);
+        EXPECT_EQ(arbol->currentItem(), arbol->topLevelItem(i)) << i;
+    }
+    vista.ultimaPagina();
+    EXPECT_EQ(arbol->currentItem(), arbol->topLevelItem(7));
+}
+
+TEST(Vista, CtrlWClosesAFinishedPreview) {
+    InformeDePrueba informe(300);
+    VentanaVista vista(informe.ejecucion(), QStringLiteral("Ventas"));
+    vista.show();
+    ASSERT_TRUE(esperar([&] { return terminada(vista); }));
+    EXPECT_TRUE(vista.findChild<QSpinBox*>()->text().endsWith(QStringLiteral(" de %1").arg(vista.documento()->paginas())));
+    QTest::keyClick(vista.lienzo(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(vista.isVisible());
+    EXPECT_EQ(vista.estado(), VentanaVista::Estado::Terminada);
+}
+
+TEST(Vista, APreviewFitsTheScreenAndStepsAwayFromTheWindowsBehindIt) {
+    const QRect zona(0, 0, 1366, 728);  // 1366x768 less a task bar
+    QWidget ventana, anterior;
+    const struct {
+        QPoint ventana;
+        std::optional<QPoint> anterior;
+    } casos[] = {
+        {{100, 50}, std::nullopt},
+        {{100, 50}, QPoint(132, 82)},
+        {{0, 0}, std::nullopt},
+        {{300, 200}, QPoint(400, 300)},  // no room below: back to the corner
+        {{0, 0}, QPoint(0, 0)},
+    };
+    for (const auto& c : casos) {
+        ventana.move(c.ventana);
+        if (c.anterior) anterior.move(*c.anterior);
+        const QRect r = rp::engine::PresentadorQt::ubicacion(zona, &ventana, c.anterior ? &anterior : nullptr);
+        EXPECT_TRUE(zona.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        EXPECT_GE(r.height(), 600);
+        EXPECT_NE(r.topLeft(), ventana.pos());
+        if (c.anterior) {
+            EXPECT_NE(r.topLeft(), anterior.pos());
+        }
+    }
 }
 
 TEST(Vista, AFailingRunKeepsItsPagesAndSaysWhy) {

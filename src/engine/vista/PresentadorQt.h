@@ -22,6 +22,10 @@ public:
     // The last preview opened, while it is open.
     VentanaVista* ultimaVista() const { return ultima_; }
 
+    // Where a new preview goes on a screen whose free area is zona: as large as fits, stepped
+    // away from the report window (padre) and the previous preview (anterior), either may be null.
+    static QRect ubicacion(const QRect& zona, const QWidget* padre, const QWidget* anterior);
+
 private:
     QPointer<QWidget> padre_;
     QPointer<VentanaVista> ultima_;

@@ -26,6 +26,8 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QSignalBlocker>
+#include <algorithm>
 #include <limits>
 
 namespace rp::engine {
@@ -115,7 +117,8 @@ VentanaVista::VentanaVista(std::shared_ptr<Ejecucion> ejecucion, const QString& 
     panelGrupos_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     panelGrupos_->setWidget(arbol_);
     addDockWidget(Qt::LeftDockWidgetArea, panelGrupos_);
-    resizeDocks({panelGrupos_}, {220}, Qt::Horizontal);
+    // Wide enough for an order's number, date and origin; longer names show whole in their tooltip.
+    resizeDocks({panelGrupos_}, {arbol_->fontMetrics().averageCharWidth() * 40 + arbol_->header()->sectionSize(1)}, Qt::Horizontal);
     panelGrupos_->setVisible(!ejecucion_->layout().grupos.empty());
     connect(arbol_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         lienzo_->irAPagina(item->data(0, Qt::UserRole).toInt());
@@ -133,7 +136,7 @@ VentanaVista::VentanaVista(std::shared_ptr<Ejecucion> ejecucion, const QString& 
     progreso_->setMaximumWidth(160);
     progreso_->setMaximumHeight(16);
     botonCancelar_ = new QPushButton(tr("Cancelar"), this);
-    botonCancelar_->setToolTip(tr("Detiene el informe; las páginas ya preparadas quedan (Esc)"));
+    botonCancelar_->setToolTip(tr("Detiene el informe; las páginas ya preparadas quedan"));
     connect(botonCancelar_, &QPushButton::clicked, this, &VentanaVista::cancelar);
     statusBar()->addPermanentWidget(estadoFilas_);
     statusBar()->addPermanentWidget(estadoPaginas_);
@@ -155,12 +158,15 @@ VentanaVista::VentanaVista(std::shared_ptr<Ejecucion> ejecucion, const QString& 
     atajo(QKeySequence::ZoomIn, [this] { lienzo_->acercar(); });
     atajo(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { lienzo_->acercar(); });
     atajo(QKeySequence::ZoomOut, [this] { lienzo_->alejar(); });
+    // Esc leaves the search box first; elsewhere it closes the preview, as Ctrl+W does (closing
+    // stops a run that still goes on).
     atajo(QKeySequence(Qt::Key_Escape), [this] {
-        if (estado_ == Estado::EnCurso)
-            cancelar();
-        else if (busqueda_->hasFocus())
+        if (busqueda_->hasFocus())
             lienzo_->setFocus();
+        else
+            close();
     });
+    atajo(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
 
     connect(busqueda_, &QLineEdit::returnPressed, this, [this] {
         buscar(busqueda_->text(), !(QApplication::keyboardModifiers() & Qt::ShiftModifier));
@@ -176,6 +182,7 @@ VentanaVista::VentanaVista(std::shared_ptr<Ejecucion> ejecucion, const QString& 
         if (n - 1 != lienzo_->paginaActual()) lienzo_->irAPagina(n - 1);
     });
     connect(lienzo_, &LienzoPaginas::paginaCambiada, this, &VentanaVista::mostrarPagina);
+    connect(lienzo_, &LienzoPaginas::paginaCambiada, this, &VentanaVista::resaltarGrupo);
     connect(lienzo_, &LienzoPaginas::zoomCambiado, this, &VentanaVista::mostrarZoom);
 
     // ---- The run ----
@@ -262,7 +269,7 @@ void VentanaVista::actualizarEstado() {
     if (ejecucion_) filasLeidas_ = ejecucion_->filasLeidas();
     const int paginas = documento_ ? documento_->paginas() : 0;
     estadoFilas_->setText(tr("Filas leídas: %L1").arg(filasLeidas_));
-    estadoPaginas_->setText(tr("Páginas: %1").arg(paginas));
+    estadoPaginas_->setText(tr("Páginas: %L1").arg(paginas));
     const bool enCurso = estado_ == Estado::EnCurso;
     switch (estado_) {
     case Estado::EnCurso: estadoFin_->setText(tr("Preparando...")); break;
@@ -274,7 +281,9 @@ void VentanaVista::actualizarEstado() {
     botonCancelar_->setVisible(enCurso);
     numeroPagina_->blockSignals(true);
     numeroPagina_->setMaximum(std::max(1, paginas));
-    numeroPagina_->setSuffix(enCurso ? tr(" de %1...").arg(paginas) : tr(" de %1").arg(paginas));
+    // While no page is laid out yet the count is unknown, not zero.
+    numeroPagina_->setSuffix(enCurso ? (paginas > 0 ? tr(" de %L1...").arg(paginas) : tr(" de ..."))
+                                     : tr(" de %L1").arg(paginas));
     numeroPagina_->blockSignals(false);
 }
 
@@ -321,7 +330,9 @@ void VentanaVista::volcarMarcas() {
         const size_t nivel = size_t(std::max(1, marca.nivel));
         ramas_.resize(nivel, nullptr);
         auto* item = new QTreeWidgetItem(QStringList{marca.texto, QString::number(marca.pagina + 1)});
+        item->setToolTip(0, marca.texto);
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        itemsMarca_.push_back(item);
         item->setData(0, Qt::UserRole, marca.pagina);
         QTreeWidgetItem* padre = nivel >= 2 ? ramas_[nivel - 2] : nullptr;
         if (!padre) {
@@ -336,6 +347,22 @@ void VentanaVista::volcarMarcas() {
     }
     for (auto& [padre, lista] : hijos) padre->addChildren(lista);
     arbol_->addTopLevelItems(raices);
+    resaltarGrupo(lienzo_->paginaActual());
+}
+
+void VentanaVista::resaltarGrupo(int pagina) {
+    // The innermost group open on that page: the last mark that starts on it or before.
+    const auto it = std::upper_bound(marcas_.begin(), marcas_.begin() + qsizetype(itemsMarca_.size()), pagina,
+                                     [](int p, const Marca& m) { return p < m.pagina; });
+    if (it == marcas_.begin()) {
+        arbol_->setCurrentItem(nullptr);
+        return;
+    }
+    QTreeWidgetItem* item = itemsMarca_[size_t(it - marcas_.begin() - 1)];
+    if (arbol_->currentItem() == item) return;
+    const QSignalBlocker bloqueo(arbol_);
+    arbol_->setCurrentItem(item);
+    arbol_->scrollToItem(item);
 }
 
 bool VentanaVista::buscar(const QString& texto, bool adelante) {

@@ -75,6 +75,7 @@ private:
     void aplicarZoomElegido(int indice);
     void mostrarZoom(double factor);
     void mostrarPagina(int indice);
+    void resaltarGrupo(int pagina);
     void imprimirConDialogo();
     void exportarConDialogo();
     void avisar(const QString& texto);
@@ -96,6 +97,7 @@ private:
     int paginasMostradas_ = 0;
     std::vector<Marca> marcas_;
     size_t marcasEnArbol_ = 0;
+    std::vector<QTreeWidgetItem*> itemsMarca_;  // the tree's item of each mark, owned by the tree
     std::vector<QTreeWidgetItem*> ramas_;  // the last item of each level, parent of the next level
 
     // Search position: page and text index of the current hit.
