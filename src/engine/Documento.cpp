@@ -34,7 +34,7 @@ struct Registro {
 Documento::Documento(const Layout& layout)
     : tamano_(layout.tamanoPagina()), orientacion_(layout.orientacion), papel_(layout.papel), fuentes_(layout.fuentes) {
     if (!archivo_.open())
-        throw db::ErrorSistema(db::num::FalloGeneral, QStringLiteral("Cannot create the temporary page file: %1").arg(archivo_.errorString()),
+        throw db::ErrorSistema(db::num::FalloGeneral, QStringLiteral("No se puede crear el archivo temporal de páginas: %1").arg(archivo_.errorString()),
                                QStringLiteral("MotorReporte"));
 }
 
@@ -76,7 +76,7 @@ void Documento::agregarPagina(const std::vector<Trazo>& trazos) {
     const qint64 pos = archivo_.size();
     archivo_.seek(pos);
     if (archivo_.write(buffer_) != buffer_.size())
-        throw db::ErrorSistema(db::num::FalloGeneral, QStringLiteral("Cannot write the temporary page file: %1").arg(archivo_.errorString()),
+        throw db::ErrorSistema(db::num::FalloGeneral, QStringLiteral("No se puede escribir el archivo temporal de páginas: %1").arg(archivo_.errorString()),
                                QStringLiteral("MotorReporte"));
     indice_.emplace_back(pos, qint32(buffer_.size()));
 }

@@ -17,7 +17,7 @@ Ejecucion::Ejecucion(Layout layout, formula::Formulas formulas, QString notas, C
     paginador_->setResiduo(consulta_.residuo);
     cursor_ = backend.ejecutar(consulta_.sql, consulta_.parametros);
     if (!cursor_)
-        throw db::ErrorSistema(db::num::ErrorComando, QStringLiteral("The report's statement returned no rows set"),
+        throw db::ErrorSistema(db::num::ErrorComando, QStringLiteral("La consulta del reporte no devolvió filas"),
                                QStringLiteral("MotorReporte"));
     fila_.resize(consulta_.campos.size());
 }

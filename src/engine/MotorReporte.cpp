@@ -55,7 +55,7 @@ void MotorReporte::setOpcion125(bool v) { opcion125_ = v; registrar(QStringLiter
 
 void MotorReporte::setFormulaInforme(int indice, const QString& texto) {
     if (indice < 0 || indice >= int(formulas_.size()))
-        fallo(db::num::FalloGeneral, QStringLiteral("FormulaInforme(%1): the index must be between 0 and 9").arg(indice));
+        fallo(db::num::FalloGeneral, QStringLiteral("FormulaInforme(%1): el índice va de 0 a 9").arg(indice));
     formulas_[size_t(indice)] = texto;
     registrar(QStringLiteral("FormulaInforme(%1)").arg(indice), texto);
 }
@@ -73,7 +73,7 @@ void MotorReporte::setFormulaSeleccion(const QString& t) { seleccion_ = t; regis
 
 void MotorReporte::setCampoOrden(int indice, const QString& texto) {
     if (indice < 0 || indice >= int(orden_.size()))
-        fallo(db::num::FalloGeneral, QStringLiteral("CampoOrden(%1): the index must be 0 or 1").arg(indice));
+        fallo(db::num::FalloGeneral, QStringLiteral("CampoOrden(%1): el índice es 0 o 1").arg(indice));
     orden_[size_t(indice)] = texto;
     registrar(QStringLiteral("CampoOrden(%1)").arg(indice), texto);
 }
@@ -103,12 +103,12 @@ std::unique_ptr<Ejecucion> MotorReporte::preparar(bool conDocumento) { return cr
 std::unique_ptr<Ejecucion> MotorReporte::preparar(db::Backend& backend, bool conDocumento) { return crear(&backend, conDocumento); }
 
 std::unique_ptr<Ejecucion> MotorReporte::crear(db::Backend* backend, bool conDocumento) {
-    if (archivo_.trimmed().isEmpty()) fallo(db::num::FalloGeneral, QStringLiteral("No report layout file was given"));
+    if (archivo_.trimmed().isEmpty()) fallo(db::num::FalloGeneral, QStringLiteral("No se indicó el archivo de diseño del reporte"));
     Layout layout;
     try {
         layout = leerLayout(rutaLocal(archivo_.trimmed()));
     } catch (const ErrorLayout& e) {
-        fallo(db::num::FalloGeneral, QStringLiteral("The report layout cannot be read: %1").arg(e.texto()));
+        fallo(db::num::FalloGeneral, QStringLiteral("No se puede leer el diseño del reporte: %1").arg(e.texto()));
     }
 
     // The layout's formulas, then the run's slots. A slot that assigns nothing keeps the
@@ -135,13 +135,13 @@ std::unique_ptr<Ejecucion> MotorReporte::crear(db::Backend* backend, bool conDoc
             if (a && a->expresion.trimmed().isEmpty()) continue;
             if (const auto nota = formulas.aplicarSlot(slot); nota && !nota->trimmed().isEmpty()) notas << nota->trimmed();
         } catch (const f::ErrorFormula& e) {
-            fallo(db::num::ErrorComando, QStringLiteral("FormulaInforme(%1) \"%2\" cannot be applied: %3").arg(i).arg(slot, e.texto()));
+            fallo(db::num::ErrorComando, QStringLiteral("No se puede aplicar la fórmula %1 (\"%2\"): %3").arg(i).arg(slot, e.texto()));
         }
     }
     try {
         formulas.verificar();
     } catch (const f::ErrorFormula& e) {
-        fallo(db::num::ErrorComando, QStringLiteral("The formulas of %1 are not valid: %2").arg(layout.archivo, e.texto()));
+        fallo(db::num::ErrorComando, QStringLiteral("Las fórmulas de %1 no son válidas: %2").arg(layout.archivo, e.texto()));
     }
 
     std::unique_ptr<db::Conexion> propia;
@@ -149,7 +149,7 @@ std::unique_ptr<Ejecucion> MotorReporte::crear(db::Backend* backend, bool conDoc
         QString texto = conexion_.trimmed();
         if (texto.isEmpty() && !origen_.trimmed().isEmpty())
             texto = QStringLiteral("DSN=%1; UID=%2; PWD=%3").arg(origen_.trimmed(), usuario_, clave_);
-        if (texto.isEmpty()) fallo(db::num::ConexionInvalida, QStringLiteral("No data source was given for the report"));
+        if (texto.isEmpty()) fallo(db::num::ConexionInvalida, QStringLiteral("No se indicó el origen de datos del reporte"));
         propia = std::make_unique<db::Conexion>();
         // A report's statement may sort or sum millions of lines before its first row: no time
         // limit (the session's 30 s would end large reports); the run is stopped by cancelling it.
@@ -157,10 +157,10 @@ std::unique_ptr<Ejecucion> MotorReporte::crear(db::Backend* backend, bool conDoc
         try {
             propia->Open(texto, usuario_, clave_);
         } catch (const db::ErrorSistema& e) {
-            fallo(e.numero(), QStringLiteral("Cannot connect to the report's data source: %1").arg(e.descripcion()));
+            fallo(e.numero(), QStringLiteral("No se puede conectar con el origen de datos del reporte: %1").arg(e.descripcion()));
         }
         backend = propia->backend();
-        if (!backend) fallo(db::num::ConexionInvalida, QStringLiteral("The report's data source is not open"));
+        if (!backend) fallo(db::num::ConexionInvalida, QStringLiteral("El origen de datos del reporte no está abierto"));
     }
     QStringList tablas{layout.vista};
     for (const Enlace& e : layout.enlaces) tablas << e.tabla;
@@ -208,7 +208,7 @@ void MotorReporte::producir() {
     auto& destino = DestinoReporte::instancia();
     if (destino.Destino == destino.ValorArchivo) {
         if (destino.ArchivoSalida.trimmed().isEmpty())
-            fallo(db::num::FalloGeneral, QStringLiteral("The report goes to a file, but no file was named"));
+            fallo(db::num::FalloGeneral, QStringLiteral("El reporte va a un archivo, pero no se indicó cuál"));
         producirArchivo(destino.ArchivoSalida);
         return;
     }
@@ -222,7 +222,7 @@ void MotorReporte::producir() {
         producirImpresora(impresora);
         return;
     }
-    if (!gPresentador) fallo(db::num::FalloGeneral, QStringLiteral("There is no screen to show the report on"));
+    if (!gPresentador) fallo(db::num::FalloGeneral, QStringLiteral("No hay una pantalla donde mostrar el reporte"));
     auto ejecucion = crear(nullptr, true);
     const QString t = titulo(ejecucion->layout());
     gPresentador->mostrar(std::shared_ptr<Ejecucion>(std::move(ejecucion)), t);

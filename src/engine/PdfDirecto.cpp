@@ -123,7 +123,7 @@ const Cara& caraDe(const Fuente& fuente) {
     q.setBold(fuente.negrita);
     q.setItalic(fuente.cursiva);
     QRawFont raw = QRawFont::fromFont(q);
-    if (!raw.isValid()) fallo(QStringLiteral("The font \"%1\" is not available").arg(fuente.familia));
+    if (!raw.isValid()) fallo(QStringLiteral("La fuente \"%1\" no está instalada").arg(fuente.familia));
     raw.setPixelSize(1000);
     QString nombre = raw.familyName() + QLatin1Char('-') + raw.styleName();
     nombre.remove(QLatin1Char(' '));

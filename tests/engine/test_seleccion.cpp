@@ -115,7 +115,7 @@ TEST_P(Seleccion, SelectionOfTheWrongKindIsAClearError) {
             correr(f);
             ADD_FAILURE() << "the run did not fail";
         } catch (const rp::db::ErrorSistema& e) {
-            EXPECT_TRUE(e.descripcion().contains(QLatin1String("record selection formula"))) << e.descripcion().toStdString();
+            EXPECT_TRUE(e.descripcion().contains(QStringLiteral("fórmula de selección"))) << e.descripcion().toStdString();
         }
     }
     // The same columns against values of their own kind still filter in the database.
