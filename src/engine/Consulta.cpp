@@ -24,7 +24,7 @@ f::ExpresionPtr analizar(const QString& texto, const QString& donde, bool selecc
     try {
         return seleccion ? f::analizarSeleccion(texto) : f::analizar(texto);
     } catch (const f::ErrorFormula& e) {
-        fallo(QStringLiteral("The %1 does not parse: %2").arg(donde, e.texto()));
+        fallo(QStringLiteral("No se entiende %1: %2").arg(donde, e.texto()));
     }
 }
 
@@ -133,27 +133,28 @@ ConsultaInforme armarConsulta(const Layout& layout, const f::Formulas& formulas,
     };
     for (const Seccion& s : layout.secciones)
         for (const Elemento& e : s.elementos)
-            if (!e.expresion.isEmpty()) leer(e.expresion, QStringLiteral("item of line %1").arg(e.linea));
+            for (const QString* t : {&e.expresion, &e.etiqueta, &e.porcentaje})
+                if (!t->isEmpty()) leer(*t, QStringLiteral("el elemento de la línea %1").arg(e.linea));
     std::vector<std::vector<CampoFuente>> camposGrupo;
     for (size_t g = 0; g < layout.grupos.size(); ++g) {
         const Grupo& gr = layout.grupos[g];
         std::vector<CampoFuente> propios;
         recolector.olvidar();
-        recolector.visitar(*analizar(gr.expresion, QStringLiteral("group %1").arg(g + 1)), propios);
+        recolector.visitar(*analizar(gr.expresion, QStringLiteral("el grupo %1").arg(g + 1)), propios);
         leidos.insert(leidos.end(), propios.begin(), propios.end());
         camposGrupo.push_back(std::move(propios));
         recolector.olvidar();
-        if (!gr.condicion.isEmpty()) leer(gr.condicion, QStringLiteral("condition of group %1").arg(g + 1));
-        if (!gr.etiqueta.isEmpty()) leer(gr.etiqueta, QStringLiteral("label of group %1").arg(g + 1));
-        for (const Total& t : gr.totales) leer(t.expresion, QStringLiteral("total %1").arg(t.nombre));
+        if (!gr.condicion.isEmpty()) leer(gr.condicion, QStringLiteral("la condición del grupo %1").arg(g + 1));
+        if (!gr.etiqueta.isEmpty()) leer(gr.etiqueta, QStringLiteral("la etiqueta del grupo %1").arg(g + 1));
+        for (const Total& t : gr.totales) leer(t.expresion, QStringLiteral("el total %1").arg(t.nombre));
     }
-    for (const Total& t : layout.totales) leer(t.expresion, QStringLiteral("total %1").arg(t.nombre));
+    for (const Total& t : layout.totales) leer(t.expresion, QStringLiteral("el total %1").arg(t.nombre));
 
     // Record selection: the run's formula and the layout's filter.
     f::ExpresionPtr sel;
-    if (!seleccion.trimmed().isEmpty()) sel = analizar(seleccion, QStringLiteral("record selection formula"), true);
+    if (!seleccion.trimmed().isEmpty()) sel = analizar(seleccion, QStringLiteral("la fórmula de selección"), true);
     if (!layout.filtro.trimmed().isEmpty()) {
-        const auto filtro = analizar(layout.filtro, QStringLiteral("filter of the layout"), true);
+        const auto filtro = analizar(layout.filtro, QStringLiteral("el filtro del diseño"), true);
         sel = sel ? f::Expresion::binario(f::Expresion::Operador::Y, sel, filtro) : filtro;
     }
     if (sel) {
@@ -167,7 +168,7 @@ ConsultaInforme armarConsulta(const Layout& layout, const f::Formulas& formulas,
         try {
             if (const auto o = f::leerOrden(texto)) ordenes.push_back(*o);
         } catch (const f::ErrorFormula& e) {
-            fallo(QStringLiteral("The sort field \"%1\" is not valid: %2").arg(texto, e.texto()));
+            fallo(QStringLiteral("El campo de orden \"%1\" no es válido: %2").arg(texto, e.texto()));
         }
     };
     std::vector<f::Orden> deGrupos;
@@ -186,7 +187,7 @@ ConsultaInforme armarConsulta(const Layout& layout, const f::Formulas& formulas,
         if (!esIdentificadorSql(c.campo) || (!c.tabla.isEmpty() && !esIdentificadorSql(c.tabla)))
             fallo(QStringLiteral("{%1.%2} no es un nombre de campo válido").arg(c.tabla.left(80), c.campo.left(80)));
         if (!tablas.contains(c.tabla.toLower()))
-            fallo(QStringLiteral("The field {%1.%2} is not in the report's data source (%3)").arg(c.tabla, c.campo, layout.vista));
+            fallo(QStringLiteral("El campo {%1.%2} no está en el origen de datos del reporte (%3)").arg(c.tabla, c.campo, layout.vista));
         const QString k = clave(c.tabla, c.campo);
         if (indice.contains(k)) continue;
         indice.insert(k, int(r.campos.size()));
@@ -206,7 +207,7 @@ ConsultaInforme armarConsulta(const Layout& layout, const f::Formulas& formulas,
         try {
             filtro = f::traducir(*sel, resolver, motor, &formulas);
         } catch (const f::ErrorFormula& e) {
-            fallo(QStringLiteral("The record selection formula cannot be applied: %1").arg(e.texto()));
+            fallo(QStringLiteral("No se puede aplicar la fórmula de selección: %1").arg(e.texto()));
         }
     }
 

@@ -189,6 +189,8 @@ public:
             worksheet_write_string(hoja_, 0, lxw_col_t(c), columnas[c].titulo.toUtf8().constData(), negrita_);
             worksheet_set_column(hoja_, lxw_col_t(c), lxw_col_t(c), 16, nullptr);
         }
+        // The titles stay in sight while scrolling.
+        worksheet_freeze_panes(hoja_, 1, 0);
     }
     ~EscritorXlsx() override {
         if (libro_) lxw_workbook_free(libro_);  // not closed: nothing is written
@@ -225,6 +227,8 @@ public:
 
 protected:
     void terminar() override {
+        // Filters over every row written, for sorting and picking in the spreadsheet.
+        if (!columnas_.empty()) worksheet_autofilter(hoja_, 0, 0, fila_, lxw_col_t(columnas_.size() - 1));
         lxw_workbook* l = libro_;
         libro_ = nullptr;
         errno = 0;

@@ -496,7 +496,8 @@ private:
         static const QHash<QString, TipoElemento> tipos = {
             {QStringLiteral("texto"), TipoElemento::Texto},   {QStringLiteral("campo"), TipoElemento::Campo},
             {QStringLiteral("formula"), TipoElemento::Formula}, {QStringLiteral("resumen"), TipoElemento::Resumen},
-            {QStringLiteral("linea"), TipoElemento::Linea},   {QStringLiteral("caja"), TipoElemento::Caja}};
+            {QStringLiteral("linea"), TipoElemento::Linea},   {QStringLiteral("caja"), TipoElemento::Caja},
+            {QStringLiteral("grafico"), TipoElemento::Grafico}};
         const auto it = tipos.find(tk[0].texto.toLower());
         if (it == tipos.end()) fallo(tk[0].columna, QStringLiteral("unknown item \"%1\"").arg(tk[0].texto));
         Elemento e;
@@ -519,7 +520,7 @@ private:
             if (!ok) fallo(tk[i].columna, QStringLiteral("unknown summary function \"%1\"").arg(tk[i].texto));
             ++i;
         }
-        const bool conOperando = e.tipo != TipoElemento::Linea && e.tipo != TipoElemento::Caja;
+        const bool conOperando = e.tipo != TipoElemento::Linea && e.tipo != TipoElemento::Caja && e.tipo != TipoElemento::Grafico;
         if (conOperando) {
             if (i >= tk.size()) fallo(tk.back().columna, QStringLiteral("\"%1\" needs its content").arg(tk[0].texto));
             const Token& o = tk[i++];
@@ -551,6 +552,13 @@ private:
                 else if (a2 == QLatin1String("derecha")) e.alineacion = Qt::AlignRight;
                 else fallo(val.columna, QStringLiteral("alignment is izquierda, centro or derecha"));
             } else if (op == QLatin1String("formato")) e.formato = val.texto;
+            else if (e.tipo == TipoElemento::Grafico && op == QLatin1String("grupo")) {
+                e.grupo = int(numero(val));
+                if (e.grupo < 1 || e.grupo > int(l.grupos.size()))
+                    fallo(val.columna, QStringLiteral("a chart's \"grupo\" is a group level from 1 to %1").arg(l.grupos.size()));
+            } else if (e.tipo == TipoElemento::Grafico && op == QLatin1String("valor")) e.expresion = operandoValor(l, val);
+            else if (e.tipo == TipoElemento::Grafico && op == QLatin1String("etiqueta")) e.etiqueta = operandoValor(l, val);
+            else if (e.tipo == TipoElemento::Grafico && op == QLatin1String("porcentaje")) e.porcentaje = operandoValor(l, val);
             else if (op == QLatin1String("grosor")) e.grosor = numeroEntre(val, 0, kGrosorMaximo, QStringLiteral("grosor"));
             else if (op == QLatin1String("color") || op == QLatin1String("relleno")) {
                 const QColor col(val.texto);
@@ -558,6 +566,12 @@ private:
                 (op == QLatin1String("color") ? e.color : e.relleno) = col;
             } else fallo(k.columna, QStringLiteral("unknown option \"%1\"").arg(k.texto));
             i += 2;
+        }
+        if (e.tipo == TipoElemento::Grafico) {
+            if (s.tipo != TipoSeccion::PieInforme) fallo(tk[0].columna, QStringLiteral("a chart goes in a \"pie_informe\" section"));
+            if (e.grupo == 0 || e.expresion.isEmpty() || e.etiqueta.isEmpty())
+                fallo(tk[0].columna, QStringLiteral("a chart needs grupo=N, etiqueta= and valor="));
+            if (e.rect.height() <= 0) fallo(tk[4].columna, QStringLiteral("a chart's row height must be above 0"));
         }
         s.elementos.push_back(std::move(e));
     }

@@ -32,7 +32,7 @@ private:
 };
 
 enum class TipoSeccion { EncabezadoInforme, EncabezadoPagina, EncabezadoGrupo, Detalle, PieGrupo, PieInforme, PiePagina };
-enum class TipoElemento { Texto, Campo, Formula, Resumen, Linea, Caja };
+enum class TipoElemento { Texto, Campo, Formula, Resumen, Linea, Caja, Grafico };
 enum class Funcion { Suma, Cuenta, Promedio, Minimo, Maximo };
 
 struct Fuente {
@@ -50,13 +50,18 @@ struct Elemento {
     int fuente = 0;            // index into Layout::fuentes
     Qt::Alignment alineacion = Qt::AlignLeft;
     QString texto;             // Texto: literal with {pagina} {paginas} {fecha} {hora}
-    QString expresion;         // Campo: "{Tabla.Columna}"; Formula and Resumen: a field or "@Nombre"
+    QString expresion;         // Campo: "{Tabla.Columna}"; Formula, Resumen, Grafico (its figure): a field or "@Nombre"
     QString formato;           // numbers: decimals ("0", "2"); dates: a date pattern
     Funcion funcion = Funcion::Suma;
     double grosor = 0.2;       // lines and boxes, mm
     QColor color = Qt::black;
     QColor relleno;            // boxes; invalid = none
     int linea = 0;             // line in the file, for messages
+    // Grafico: one bar per group of level grupo, named by etiqueta, with an optional percentage;
+    // rect's height is one bar's row.
+    int grupo = 0;
+    QString etiqueta;
+    QString porcentaje;
 };
 
 struct Seccion {

@@ -3,6 +3,7 @@
 
 #include "db/Errores.h"
 #include "engine/Formato.h"
+#include "engine/Grafico.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -104,6 +105,14 @@ struct Paginador::Impl : f::Entorno {
     std::vector<Valor> valorGrupo;
     std::vector<f::ExpresionPtr> condicionGrupo;
     std::vector<f::ExpresionPtr> etiquetaGrupo;  // the group's name in the tree of marks
+
+    // Chart items: the bars gathered as their groups close, drawn with the report footer.
+    struct GraficoEnCurso {
+        const Elemento* elemento = nullptr;
+        Valor etiqueta, valor, porcentaje;
+        std::vector<EntradaGrafico> entradas;
+    };
+    std::vector<GraficoEnCurso> graficos;
     std::vector<QVariant> claveGrupo;
     std::vector<QVariant> clavesFila;
     std::vector<char> filtrado;  // level has a condition
@@ -135,6 +144,8 @@ struct Paginador::Impl : f::Entorno {
     ReceptorFilas receptor;
     ReceptorMarcas receptorMarcas;
     std::vector<const Elemento*> columnasExp;
+    std::vector<const Elemento*> columnasCabecera;  // group-header fields leading every row
+    QStringList titulosCabecera;
     qint64 leidas = 0, aceptadas = 0;
 
     Impl(const Layout& l, const f::Formulas& fs, std::vector<CampoFuente> c, Documento* doc, QString n)
@@ -156,10 +167,10 @@ struct Paginador::Impl : f::Entorno {
         filtrado.assign(size_t(niveles + 1), 0);
         for (int g = 1; g <= niveles; ++g) {
             const Grupo& gr = layout.grupos[size_t(g - 1)];
-            valorGrupo.push_back(compilar(gr.expresion, QStringLiteral("group %1").arg(g)));
-            condicionGrupo.push_back(gr.condicion.isEmpty() ? nullptr : analizar(gr.condicion, QStringLiteral("group %1").arg(g)));
+            valorGrupo.push_back(compilar(gr.expresion, QStringLiteral("el grupo %1").arg(g)));
+            condicionGrupo.push_back(gr.condicion.isEmpty() ? nullptr : analizar(gr.condicion, QStringLiteral("el grupo %1").arg(g)));
             filtrado[size_t(g)] = !gr.condicion.isEmpty();
-            etiquetaGrupo.push_back(gr.etiqueta.isEmpty() ? nullptr : analizar(gr.etiqueta, QStringLiteral("label of group %1").arg(g)));
+            etiquetaGrupo.push_back(gr.etiqueta.isEmpty() ? nullptr : analizar(gr.etiqueta, QStringLiteral("la etiqueta del grupo %1").arg(g)));
         }
         for (int g = 1; g <= niveles; ++g)
             for (const Total& t : layout.grupos[size_t(g - 1)].totales) agregarTotal(t, g);
@@ -172,12 +183,15 @@ struct Paginador::Impl : f::Entorno {
         for (const Seccion& s : layout.secciones) {
             const int alcance = (s.tipo == TipoSeccion::PieGrupo || s.tipo == TipoSeccion::EncabezadoGrupo) ? s.grupo : 0;
             for (const Elemento& e : s.elementos) {
-                const QString donde = QStringLiteral("item of line %1").arg(e.linea);
+                const QString donde = QStringLiteral("el elemento de la línea %1").arg(e.linea);
                 if (e.tipo == TipoElemento::Resumen) {
                     resumenDeElemento.insert(&e, int(resumenes.size()));
                     resumenes.push_back(nuevoResumen(e.funcion, compilar(e.expresion, donde), alcance));
                 } else if (e.tipo == TipoElemento::Campo || e.tipo == TipoElemento::Formula) {
                     valorDeElemento.insert(&e, compilar(e.expresion, donde));
+                } else if (e.tipo == TipoElemento::Grafico) {
+                    graficos.push_back({&e, compilar(e.etiqueta, donde), compilar(e.expresion, donde),
+                                        e.porcentaje.isEmpty() ? Valor{} : compilar(e.porcentaje, donde), {}});
                 }
             }
             if (s.tipo == TipoSeccion::Detalle) {
@@ -201,6 +215,11 @@ struct Paginador::Impl : f::Entorno {
                     break;
                 }
         if (seccionExportada) {
+            // Each row also carries the fields of the group headers above it, outermost first, so a
+            // line of the table can be tied to its group (an order, a rubro) on its own.
+            const int hasta = seccionExportada->tipo == TipoSeccion::PieGrupo ? seccionExportada->grupo : niveles;
+            for (int g = 1; g <= hasta; ++g)
+                for (const Seccion* s : layout.seccionesDe(TipoSeccion::EncabezadoGrupo, g)) agregarCabecera(*s);
             for (const Elemento& e : seccionExportada->elementos)
                 if (e.tipo == TipoElemento::Campo || e.tipo == TipoElemento::Formula || e.tipo == TipoElemento::Resumen)
                     columnasExp.push_back(&e);
@@ -210,12 +229,37 @@ struct Paginador::Impl : f::Entorno {
         limite = layout.tamanoPagina().height() - layout.margenes.bottom() - altoPie;
     }
 
+    // The value items of a group header become leading columns, titled by the text just left of
+    // them ("Pedido", "Origen") or, without one, by their field or formula name.
+    void agregarCabecera(const Seccion& s) {
+        std::vector<const Elemento*> orden;
+        for (const Elemento& e : s.elementos)
+            if (e.tipo == TipoElemento::Texto || e.tipo == TipoElemento::Campo || e.tipo == TipoElemento::Formula) orden.push_back(&e);
+        std::stable_sort(orden.begin(), orden.end(), [](const Elemento* a, const Elemento* b) { return a->rect.x() < b->rect.x(); });
+        for (size_t i = 0; i < orden.size(); ++i) {
+            const Elemento* e = orden[i];
+            if (e->tipo == TipoElemento::Texto) continue;
+            const Elemento* antes = i > 0 ? orden[i - 1] : nullptr;
+            QString titulo;
+            if (antes && antes->tipo == TipoElemento::Texto && !antes->texto.contains(QLatin1Char('{'))) {
+                titulo = antes->texto.trimmed();
+            } else {
+                QString nombre = e->expresion;
+                nombre.remove(QLatin1Char('{')).remove(QLatin1Char('}')).remove(QLatin1Char('@'));
+                nombre = nombre.section(QLatin1Char('.'), -1);
+                titulo = nombre.left(1).toUpper() + nombre.mid(1).toLower();
+            }
+            columnasCabecera.push_back(e);
+            titulosCabecera.push_back(titulo);
+        }
+    }
+
     static QString clave(const QString& tabla, const QString& campo) {
         return tabla.toLower() + QLatin1Char('.') + campo.toLower();
     }
 
     [[noreturn]] static void fallo(const QString& donde, const QString& mensaje) {
-        throw db::ErrorSistema(db::num::ErrorComando, QStringLiteral("Report formula error (%1): %2").arg(donde, mensaje), kFuente);
+        throw db::ErrorSistema(db::num::ErrorComando, QStringLiteral("Error en una fórmula del reporte (%1): %2").arg(donde, mensaje), kFuente);
     }
 
     f::ExpresionPtr analizar(const QString& texto, const QString& donde) const {
@@ -248,7 +292,7 @@ struct Paginador::Impl : f::Entorno {
 
     void agregarTotal(const Total& t, int alcance) {
         indiceTotal.insert(t.nombre.toLower(), int(resumenes.size()));
-        resumenes.push_back(nuevoResumen(t.funcion, compilar(t.expresion, QStringLiteral("total %1").arg(t.nombre)), alcance));
+        resumenes.push_back(nuevoResumen(t.funcion, compilar(t.expresion, QStringLiteral("el total %1").arg(t.nombre)), alcance));
     }
 
     // ---- Entorno ----
@@ -309,7 +353,7 @@ struct Paginador::Impl : f::Entorno {
         }
     }
 
-    static QString enLinea(int linea) { return QStringLiteral("item of line %1").arg(linea); }
+    static QString enLinea(int linea) { return QStringLiteral("el elemento de la línea %1").arg(linea); }
 
     // ---- Sections ----
     QString textoLiteral(const QString& t, bool* numeracion) const {
@@ -353,6 +397,7 @@ struct Paginador::Impl : f::Entorno {
                 break;
             }
             case TipoElemento::Linea: t.tipo = Trazo::Linea; break;
+            case TipoElemento::Grafico: continue;  // its rows follow the section (colocarGraficos)
             case TipoElemento::Caja:
                 t.tipo = Trazo::Caja;
                 t.relleno = e.relleno.isValid() ? e.relleno.rgba() : 0;
@@ -382,6 +427,60 @@ struct Paginador::Impl : f::Entorno {
 
     void colocarSecciones(TipoSeccion tipo, int grupo = 0) {
         for (const Seccion* s : layout.seccionesDe(tipo, grupo)) colocar(renderizar(*s));
+    }
+
+    // A section with a chart: its other items down to the chart's top, then one row per bar (pages
+    // break between rows), then what is left of the section's height.
+    void colocarConGrafico(const Seccion& s, const GraficoEnCurso& g) {
+        const QRectF fila = g.elemento->rect;
+        Bloque b = renderizar(s);
+        b.alto = fila.top();
+        b.nuevaPaginaDespues = false;
+        if (!saltoPendiente && y + b.alto + fila.height() > limite + 1e-6 && y > inicioCuerpo + 1e-6) nuevaPagina();
+        colocar(b);
+        double maximo = 0;
+        for (const auto& e : g.entradas) maximo = std::max(maximo, e.valor);
+        EstiloGrafico estilo;
+        estilo.fila = QRectF(fila.left(), 0, fila.width(), fila.height());
+        estilo.fuente = quint8(g.elemento->fuente);
+        estilo.color = g.elemento->color.rgba();
+        if (g.elemento->relleno.isValid()) estilo.relleno = g.elemento->relleno.rgba();
+        estilo.formato = g.elemento->formato;
+        for (const auto& e : g.entradas) {
+            Bloque r;
+            r.alto = fila.height();
+            if (documento) r.trazos = FilaGrafico(e, maximo, estilo);
+            colocar(r);
+        }
+        Bloque resto;
+        resto.alto = std::max(0.0, s.alto - fila.bottom());
+        resto.nuevaPaginaDespues = s.nuevaPaginaDespues;
+        colocar(resto);
+    }
+
+    void colocarPieInforme() {
+        for (const Seccion* s : layout.seccionesDe(TipoSeccion::PieInforme)) {
+            const auto g = std::find_if(graficos.begin(), graficos.end(), [s](const GraficoEnCurso& c) {
+                return std::any_of(s->elementos.begin(), s->elementos.end(), [&c](const Elemento& e) { return &e == c.elemento; });
+            });
+            if (g == graficos.end()) colocar(renderizar(*s));
+            else colocarConGrafico(*s, *g);
+        }
+    }
+
+    // A shown group adds its bar to the charts of its level.
+    void anotarGraficos(int g) {
+        for (auto& c : graficos) {
+            if (c.elemento->grupo != g) continue;
+            const auto donde = [&c] { return enLinea(c.elemento->linea); };
+            EntradaGrafico e;
+            e.etiqueta = formatear(valor(c.etiqueta, donde), {}).simplified();
+            bool ok = false;
+            e.valor = valor(c.valor, donde).toDouble(&ok);
+            if (!ok) e.valor = 0;
+            if (c.porcentaje.expresion || c.porcentaje.columna >= 0) e.porcentaje = valor(c.porcentaje, donde).toDouble();
+            c.entradas.push_back(std::move(e));
+        }
     }
 
     void cerrarPagina() {
@@ -484,7 +583,7 @@ struct Paginador::Impl : f::Entorno {
         }
         // Read while the group's first row is current, as the header's own fields are.
         if (receptorMarcas && etiquetaGrupo[size_t(g - 1)])
-            b.etiqueta = formatear(valor(Valor{-1, etiquetaGrupo[size_t(g - 1)]}, [g] { return QStringLiteral("label of group %1").arg(g); }), {})
+            b.etiqueta = formatear(valor(Valor{-1, etiquetaGrupo[size_t(g - 1)]}, [g] { return QStringLiteral("la etiqueta del grupo %1").arg(g); }), {})
                              .trimmed();
         encabezadoPendiente[size_t(g)] = std::move(b);
     }
@@ -495,7 +594,7 @@ struct Paginador::Impl : f::Entorno {
             try {
                 mostrar = f::verdadero(f::evaluar(*condicionGrupo[size_t(g - 1)], *this));
             } catch (const f::ErrorFormula& e) {
-                fallo(QStringLiteral("condition of group %1").arg(g), e.texto());
+                fallo(QStringLiteral("la condición del grupo %1").arg(g), e.texto());
             }
             // What the group counted reaches the outer totals only when the group is shown.
             for (auto& r : resumenes) {
@@ -523,6 +622,7 @@ struct Paginador::Impl : f::Entorno {
             colocarPendientes(alto);
             for (const Seccion* s : pies) colocar(renderizar(*s));
             marcarContenido(g - 1);
+            anotarGraficos(g);
         }
         if (mostrar && seccionExportada && receptor && layout.seccionesDe(TipoSeccion::PieGrupo, g).size() &&
             seccionExportada->tipo == TipoSeccion::PieGrupo && seccionExportada->grupo == g)
@@ -533,7 +633,9 @@ struct Paginador::Impl : f::Entorno {
 
     void exportar() {
         std::vector<QVariant> valores;
-        valores.reserve(columnasExp.size());
+        valores.reserve(columnasCabecera.size() + columnasExp.size());
+        for (const Elemento* e : columnasCabecera)
+            valores.push_back(valor(*valorDeElemento.constFind(e), [&] { return enLinea(e->linea); }));
         for (const Elemento* e : columnasExp) {
             if (e->tipo == TipoElemento::Resumen) {
                 const Resumen& r = resumenes[size_t(resumenDeElemento.value(e))];
@@ -547,7 +649,7 @@ struct Paginador::Impl : f::Entorno {
 
     void acumular() {
         for (auto& r : resumenes) {
-            r.parcial[size_t(r.destino)].agregar(valor(r.valor, [] { return QStringLiteral("summary"); }), r.funcion);
+            r.parcial[size_t(r.destino)].agregar(valor(r.valor, [] { return QStringLiteral("el resumen"); }), r.funcion);
         }
     }
 
@@ -568,7 +670,7 @@ struct Paginador::Impl : f::Entorno {
                 // A selection that gives a number or a text is an error, not an empty report.
                 ok = f::cumple(*residuo, *this);
             } catch (const f::ErrorFormula& e) {
-                fallo(QStringLiteral("record selection formula"), e.texto());
+                fallo(QStringLiteral("la fórmula de selección"), e.texto());
             }
             if (!ok) return;
         }
@@ -578,7 +680,7 @@ struct Paginador::Impl : f::Entorno {
         claves.resize(size_t(niveles + 1));
         int cambio = niveles + 1;
         for (int g = 1; g <= niveles; ++g) {
-            claves[size_t(g)] = valor(valorGrupo[size_t(g - 1)], [g] { return QStringLiteral("group %1").arg(g); });
+            claves[size_t(g)] = valor(valorGrupo[size_t(g - 1)], [g] { return QStringLiteral("el grupo %1").arg(g); });
             if (cambio > niveles && (!iniciado || distintos(claves[size_t(g)], claveGrupo[size_t(g)]))) cambio = g;
         }
         if (!iniciado) {
@@ -615,7 +717,7 @@ struct Paginador::Impl : f::Entorno {
             usarFila(&anterior);
             for (int g = niveles; g >= 1; --g) cerrarGrupo(g);
         }
-        colocarSecciones(TipoSeccion::PieInforme);
+        colocarPieInforme();
         cerrarPagina();
     }
 };
@@ -628,6 +730,8 @@ Paginador::~Paginador() = default;
 
 std::vector<ColumnaExportacion> Paginador::columnasExportacion() const {
     std::vector<ColumnaExportacion> r;
+    for (size_t i = 0; i < d->columnasCabecera.size(); ++i) r.push_back({d->titulosCabecera[i], d->columnasCabecera[i]->formato});
+    const size_t cabeceras = r.size();
     const auto encabezados = d->layout.seccionesDe(TipoSeccion::EncabezadoPagina);
     for (const Elemento* e : d->columnasExp) {
         ColumnaExportacion c;
@@ -646,6 +750,13 @@ std::vector<ColumnaExportacion> Paginador::columnasExportacion() const {
         if (c.titulo.isEmpty()) c.titulo = QString(e->expresion).remove(QLatin1Char('{')).remove(QLatin1Char('}')).remove(QLatin1Char('@'));
         r.push_back(c);
     }
+    // A group's "Pedido" (its number) beside the row's "Pedido" (a quantity) would read alike.
+    for (size_t i = 0; i < cabeceras; ++i)
+        for (size_t k = cabeceras; k < r.size(); ++k)
+            if (r[i].titulo.compare(r[k].titulo, Qt::CaseInsensitive) == 0) {
+                r[i].titulo += QStringLiteral(" N°");
+                break;
+            }
     return r;
 }
 

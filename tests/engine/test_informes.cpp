@@ -196,6 +196,37 @@ TEST_P(Informes, ConsolidadoByQuantityAndByPercentage) {
     }
 }
 
+// The consolidated report ends with a bar per group: its name, its shortage and its percentage.
+TEST_P(Informes, ConsolidadoEndsWithTheChartOfItsGroups) {
+    Corrida r = base_;
+    r.layout = QStringLiteral("RP_Orvessa_Consolidado.rpt");
+    r.ranuras[7] = QStringLiteral("GRUPO=");
+    r.ranuras[8] = QStringLiteral("MostrarMayor=0");
+    r.ranuras[9] = QStringLiteral("TipoMayor=0");
+    MotorReporte m;
+    const QString pdf = dir_.filePath(QStringLiteral("grafico.pdf"));
+    producirPdf(m, r, pdf);
+    const QString texto = textoPdf(pdf);
+    const qsizetype inicio = texto.lastIndexOf(QStringLiteral("Faltante por grupo"));
+    ASSERT_GE(inicio, 0) << texto.right(2000).toStdString();
+    QStringList barras;
+    for (const QString& linea : texto.mid(inicio).split(QLatin1Char('\n')))
+        if (linea.trimmed().endsWith(QLatin1Char('%')) && !linea.contains(QStringLiteral("Falt."))) barras << linea.simplified();
+    const auto grupos = filas(*backend_, QStringLiteral(
+        "SELECT a.IDRUBRO, MAX(rb.DESCRIPCION), SUM(x.p), SUM(x.f) FROM (SELECT IDARTICULO, SUM(CANTIDADPEDIDA) p, "
+        "SUM(FALTANTE) f FROM Vt_orvessa GROUP BY IDARTICULO HAVING SUM(FALTANTE) > 0) x "
+        "JOIN V_MA_ARTICULOS a ON a.IDARTICULO = x.IDARTICULO LEFT JOIN V_TA_RUBROS rb ON rb.IDRUBRO = a.IDRUBRO "
+        "GROUP BY a.IDRUBRO ORDER BY a.IDRUBRO"));
+    ASSERT_EQ(barras.size(), qsizetype(grupos.size())) << barras.join(QLatin1Char('\n')).toStdString();
+    for (size_t i = 0; i < grupos.size(); ++i) {
+        const auto& g = grupos[i];
+        const double pedida = g[2].toDouble(), faltante = g[3].toDouble();
+        const QString esperada = (g[0].trimmed() + " " + g[1].trimmed()).simplified() + " " + importe(faltante) + " " +
+                                 importe(pedida > 0 ? 100 * faltante / pedida : 0) + " %";
+        EXPECT_EQ(barras[qsizetype(i)].toStdString(), esperada.toStdString()) << i;
+    }
+}
+
 // The preview's tree names each order by its number, date and origin, so no two entries read alike.
 TEST_P(Informes, ResumidoNamesEachOrderInTheTreeOfGroups) {
     MotorReporte m;
@@ -263,4 +294,42 @@ TEST(CifrasGrandes, EveryTotalOfBothLayoutsIsPrintedWhole) {
     for (const QString* texto : {&resumidoTexto, &consolidadoTexto})
         EXPECT_FALSE(texto->contains(QStringLiteral("###")));
     QFile::remove(grande);
+}
+
+// The summary's CSV carries on every row the fields of its order's header, so each line can be tied
+// to its order in a spreadsheet: read back and compared with the database.
+TEST_P(Informes, ResumidoCsvRowsCarryTheirOrder) {
+    MotorReporte m;
+    ajustar(m, resumido(base_));
+    const QString csv = dir_.filePath(QStringLiteral("resumido.csv"));
+    auto& destino = rp::DestinoReporte::instancia();
+    destino.Destino = destino.ValorArchivo;
+    destino.ArchivoSalida = csv;
+    m.setOpcion17(1);
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList lineas = QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (lineas.size() == 1) lineas = lineas.first().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GT(lineas.size(), 1);
+    const QStringList titulos = lineas.takeFirst().split(QLatin1Char(';'));
+    ASSERT_GE(titulos.size(), 7);
+    EXPECT_EQ(titulos.mid(0, 5), (QStringList{"Pedido N°", "Fecha", "Estado", "Origen", "Destino"}));
+    const qsizetype renglon = titulos.indexOf(QStringLiteral("Ren.")), articulo = titulos.indexOf(QStringLiteral("Articulo"));
+    ASSERT_GE(renglon, 0);
+    ASSERT_GE(articulo, 0);
+    QStringList leidas;
+    for (const QString& l : lineas) {
+        const QStringList c = l.split(QLatin1Char(';'));
+        ASSERT_EQ(c.size(), titulos.size()) << l.toStdString();
+        leidas << c[0] + "|" + c[1] + "|" + c[2] + "|" + c[renglon] + "|" + c[articulo];
+    }
+    QStringList esperadas;
+    for (const auto& r : filas(*backend_, QStringLiteral(
+             "SELECT IdComprobante, Fecha, ESTADO, RENGLON, IDARTICULO FROM Vt_pedidosreposicion "
+             "WHERE cuenta = '1101' AND ESTADO IN ('Pendiente', 'Preparada') AND Fecha >= '2025-07-01' AND Fecha <= '2025-12-31' "
+             "ORDER BY Fecha, IdComprobante, RENGLON"))) {
+        const QString fecha = QDate::fromString(r[1].left(10), Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy"));
+        esperadas << r[0].trimmed() + "|" + fecha + "|" + r[2].trimmed() + "|" + QString::number(r[3].toDouble()) + "|" + r[4].trimmed();
+    }
+    EXPECT_EQ(leidas, esperadas);
 }

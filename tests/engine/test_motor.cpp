@@ -57,20 +57,20 @@ TEST_F(Motor, FailuresAreErrorsWithAClearMessage) {
          QStringLiteral("malo.rpt:3:1: unknown setting")},
         {"selection that does not parse",
          [](MotorReporte& m) { m.setFormulaSeleccion(QStringLiteral("{Vt_pedidosreposicion.cuenta} = = '1'")); }, {},
-         QStringLiteral("record selection formula does not parse")},
+         QStringLiteral("No se entiende la fórmula de selección")},
         {"field outside the data source", [](MotorReporte& m) { m.setFormulaSeleccion(QStringLiteral("{OTRA.X} = 1")); }, {},
-         QStringLiteral("{OTRA.X} is not in the report's data source")},
+         QStringLiteral("{OTRA.X} no está en el origen de datos del reporte")},
         {"slot naming no formula", [](MotorReporte& m) { m.setFormulaInforme(0, QStringLiteral("NoExiste = 'x'")); }, {},
-         QStringLiteral("FormulaInforme(0)")},
+         QStringLiteral("No se puede aplicar la fórmula 0")},
         {"slot that does not parse", [](MotorReporte& m) { m.setFormulaInforme(3, QStringLiteral("Parametros = 'sin cierre")); }, {},
-         QStringLiteral("FormulaInforme(3)")},
+         QStringLiteral("No se puede aplicar la fórmula 3")},
         {"malformed sort field", [](MotorReporte& m) { m.setCampoOrden(0, QStringLiteral("+Vt_pedidosreposicion.Fecha")); }, {},
-         QStringLiteral("sort field")},
+         QStringLiteral("El campo de orden")},
         {"refused login",
          [](MotorReporte& m) { m.setConexionInforme(QStringLiteral("DSN=NOEXISTE; UID=DEMO; PWD=secreto")); }, {},
-         QStringLiteral("Cannot connect to the report's data source")},
+         QStringLiteral("No se puede conectar con el origen de datos del reporte")},
         {"unknown output kind", [](MotorReporte&) {}, QStringLiteral("salida.doc"), QStringLiteral("debe terminar en .pdf, .csv o .xlsx")},
-        {"no layout at all", [](MotorReporte& m) { m.setArchivoInforme(QString()); }, {}, QStringLiteral("No report layout")},
+        {"no layout at all", [](MotorReporte& m) { m.setArchivoInforme(QString()); }, {}, QStringLiteral("No se indicó el archivo de diseño")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -101,7 +101,7 @@ TEST_F(Motor, RefusedLoginOnTheServerIsAnError) {
         m.producirArchivo(dir_.filePath(QStringLiteral("x.pdf")));
         FAIL();
     } catch (const rp::db::ErrorSistema& e) {
-        EXPECT_TRUE(e.descripcion().contains(QLatin1String("Cannot connect"))) << e.descripcion().toStdString();
+        EXPECT_TRUE(e.descripcion().contains(QStringLiteral("No se puede conectar"))) << e.descripcion().toStdString();
         EXPECT_FALSE(e.descripcion().contains(QLatin1String("clave-equivocada")));
     }
 }
@@ -152,12 +152,13 @@ TEST_F(Motor, ExportsTheReportRows) {
     ASSERT_EQ(lineas.size(), esperado[0][0].toInt() + 1);
     QString cabecera = lineas[0];
     if (cabecera.startsWith(QChar(0xFEFF))) cabecera.remove(0, 1);
-    EXPECT_EQ(cabecera, QStringLiteral("Ren.;Articulo;Descripcion;Rubro;Pedido;Preparado;Faltante;% Falt."));
+    // The order's header fields lead every row.
+    EXPECT_EQ(cabecera, QStringLiteral("Pedido N°;Fecha;Estado;Origen;Destino;Ren.;Articulo;Descripcion;Rubro;Pedido;Preparado;Faltante;% Falt."));
     double faltante = 0;
     for (qsizetype i = 1; i < lineas.size(); ++i) {
         const QStringList c = lineas[i].split(QLatin1Char(';'));
-        ASSERT_EQ(c.size(), 8);
-        faltante += QString(c[6]).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+        ASSERT_EQ(c.size(), 13);
+        faltante += QString(c[11]).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
     }
     EXPECT_EQ(importe(faltante), importe(esperado[0][1].toDouble()));
     QFile xlsx(dir_.filePath(QStringLiteral("r.xlsx")));

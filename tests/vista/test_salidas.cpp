@@ -2,7 +2,10 @@
 #include "InformeDePrueba.h"
 #include "engine/vista/VentanaVista.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -55,11 +58,20 @@ TEST(Salidas, ExportsPickTheKindByTheFileEnding) {
     ASSERT_TRUE(vista.exportarA(informe.ruta(QStringLiteral("v.csv"))));
     const QStringList lineas = QString::fromUtf8(leer(informe.ruta(QStringLiteral("v.csv")))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lineas.size(), kFilas + 1);
-    EXPECT_TRUE(lineas[1].startsWith(QStringLiteral("ART000001;Articulo numero 1;"))) << lineas[1].toStdString();
-    EXPECT_TRUE(lineas[kFilas].startsWith(QStringLiteral("ART000300;"))) << lineas[kFilas].toStdString();
+    // Every row starts with the field of its group's header.
+    EXPECT_TRUE(lineas[1].startsWith(QStringLiteral("Rubro 000;ART000001;Articulo numero 1;"))) << lineas[1].toStdString();
+    EXPECT_TRUE(lineas[kFilas].startsWith(QStringLiteral("Rubro 002;ART000300;"))) << lineas[kFilas].toStdString();
 
     ASSERT_TRUE(vista.exportarA(informe.ruta(QStringLiteral("v.xlsx"))));
     EXPECT_TRUE(leer(informe.ruta(QStringLiteral("v.xlsx"))).startsWith("PK"));
+    // The title row stays in sight and every row can be filtered.
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), informe.ruta(QStringLiteral("v.xlsx")), QStringLiteral("xl/worksheets/sheet1.xml")});
+    ASSERT_TRUE(unzip.waitForFinished(30000));
+    const QByteArray hoja = unzip.readAllStandardOutput();
+    EXPECT_TRUE(hoja.contains("<pane ySplit=\"1\"")) << hoja.left(600).toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("<autoFilter ref=\"A1:[A-Z]+%1\"").arg(kFilas + 1)).match(QString::fromUtf8(hoja)).hasMatch())
+        << hoja.right(400).toStdString();
 
     EXPECT_FALSE(vista.exportarA(informe.ruta(QStringLiteral("v.txt"))));
     EXPECT_FALSE(QFile::exists(informe.ruta(QStringLiteral("v.txt"))));
@@ -111,4 +123,17 @@ TEST(Salidas, AnUnwritableDestinationFailsWithAMessage) {
         ASSERT_EQ(cajas.size(), 1) << c.nombre;
         EXPECT_TRUE(cajas[0]->text().contains(c.mensaje)) << c.nombre << ": " << cajas[0]->text().toStdString();
     }
+}
+
+TEST(Salidas, AnExportIsOfferedUnderTheReportAndTheMoment) {
+    const QDateTime momento(QDate(2026, 12, 13), QTime(6, 5, 9));
+    const struct {
+        const char *titulo, *nombre;
+    } casos[] = {
+        {"Reporte de Faltantes de Mercaderia", "Reporte de Faltantes de Mercaderia 2026-12-13 06.05.09"},
+        {"Ventas 1/2: \"norte\"", "Ventas 1_2_ _norte_ 2026-12-13 06.05.09"},
+        {"  ", "Reporte 2026-12-13 06.05.09"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(rp::engine::VentanaVista::nombreExportacion(QString::fromUtf8(c.titulo), momento), QString::fromUtf8(c.nombre));
 }

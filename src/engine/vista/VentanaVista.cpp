@@ -10,7 +10,10 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -480,13 +483,29 @@ void VentanaVista::exportarConDialogo() {
     QStringList filtros;
     for (const auto& t : tiposSalida()) filtros << tr(t.filtro);
     QString filtro = filtros.first();
-    QString archivo = QFileDialog::getSaveFileName(this, tr("Exportar informe"),
-                                                   titulo_ + QLatin1Char('.') + QLatin1String(tiposSalida().front().extension),
-                                                   filtros.join(QStringLiteral(";;")), &filtro);
+    // The documents folder first, then the folder of the last export; a name with the date and time,
+    // so a second export does not replace the first one by default.
+    static QString ultimaCarpeta;
+    const QString carpeta =
+        ultimaCarpeta.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : ultimaCarpeta;
+    const QString propuesto = QDir(carpeta).filePath(nombreExportacion(titulo_, QDateTime::currentDateTime()) + QLatin1Char('.') +
+                                                     QLatin1String(tiposSalida().front().extension));
+    QString archivo = QFileDialog::getSaveFileName(this, tr("Exportar informe"), propuesto, filtros.join(QStringLiteral(";;")), &filtro);
     if (archivo.isEmpty()) return;
+    ultimaCarpeta = QFileInfo(archivo).absolutePath();
     if (!tipoSalidaDe(archivo))
         archivo += QLatin1Char('.') + QLatin1String(tiposSalida()[size_t(std::max<qsizetype>(0, filtros.indexOf(filtro)))].extension);
     if (exportarA(archivo)) statusBar()->showMessage(tr("Exportado a %1").arg(archivo), 8000);
+}
+
+QString VentanaVista::nombreExportacion(const QString& titulo, const QDateTime& momento) {
+    QString nombre = titulo.simplified();
+    // Characters no file system of the users' takes in a name.
+    static const QString prohibidos = QStringLiteral("\\/:*?\"<>|");
+    for (QChar& c : nombre)
+        if (prohibidos.contains(c) || c.unicode() < 32) c = QLatin1Char('_');
+    if (nombre.isEmpty()) nombre = tr("Reporte");
+    return nombre + QLatin1Char(' ') + momento.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
 }
 
 void VentanaVista::avisar(const QString& texto) {

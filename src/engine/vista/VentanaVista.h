@@ -15,6 +15,7 @@
 #include <vector>
 
 class QAction;
+class QDateTime;
 class QComboBox;
 class QDockWidget;
 class QLabel;
@@ -58,6 +59,9 @@ public:
     bool imprimirEn(QPrinter& impresora);
     // PDF of the pages, or CSV/XLSX of the rows, by the file's ending. False (with a message) on failure.
     bool exportarA(const QString& archivo);
+    // The name an export is offered under (without ending): the report's title and the moment,
+    // with characters that a file name cannot hold replaced by "_".
+    static QString nombreExportacion(const QString& titulo, const QDateTime& momento);
 
 signals:
     // The run ended: finished, cancelled or failed.
