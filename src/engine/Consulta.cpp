@@ -224,12 +224,14 @@ ConsultaInforme armarConsulta(const Layout& layout, const f::Formulas& formulas,
         Recolector otros(formulas, totales);
         for (const Seccion& s : layout.secciones)
             for (const Elemento& e : s.elementos)
-                if (e.tipo != TipoElemento::Resumen && !e.expresion.isEmpty())
-                    otros.visitar(*analizar(e.expresion, QStringLiteral("item of line %1").arg(e.linea)), fuera);
+                if (e.tipo != TipoElemento::Resumen)
+                    for (const QString* t : {&e.expresion, &e.etiqueta, &e.porcentaje})
+                        if (!t->isEmpty()) otros.visitar(*analizar(*t, QStringLiteral("el elemento de la línea %1").arg(e.linea)), fuera);
         for (size_t g = 0; g < layout.grupos.size(); ++g) {
             const Grupo& gr = layout.grupos[g];
-            otros.visitar(*analizar(gr.expresion, QStringLiteral("group %1").arg(g + 1)), fuera);
-            if (!gr.condicion.isEmpty()) otros.visitar(*analizar(gr.condicion, QStringLiteral("condition of group %1").arg(g + 1)), fuera);
+            otros.visitar(*analizar(gr.expresion, QStringLiteral("el grupo %1").arg(g + 1)), fuera);
+            if (!gr.condicion.isEmpty()) otros.visitar(*analizar(gr.condicion, QStringLiteral("la condición del grupo %1").arg(g + 1)), fuera);
+            if (!gr.etiqueta.isEmpty()) otros.visitar(*analizar(gr.etiqueta, QStringLiteral("la etiqueta del grupo %1").arg(g + 1)), fuera);
         }
         QSet<QString> vistos;
         std::vector<CampoFuente> agrupadas;
