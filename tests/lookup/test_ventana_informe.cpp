@@ -6,6 +6,8 @@
 #include "platform/Utiles.h"
 #include "report/ventana/frmRp_Orvessa.h"
 
+#include <QRadioButton>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -83,6 +85,8 @@ TEST_P(VentanaInforme, ArticleLookupFillsTheFieldAndMovesOn) {
         }
     ASSERT_FALSE(codigo.isEmpty());
 
+    // The article range is read (and enabled) by the consolidated report.
+    w->OptTipo[1]->click();
     QLineEdit* desde = campo("ARTICULO_DESDE");
     desde->setFocus();
     cuandoAbra([](QWidget* modal) {
