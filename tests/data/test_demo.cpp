@@ -1,7 +1,8 @@
 // The demo database on SQLite and PostgreSQL: objects, text comparison, shortage figures, writes.
-#include "BasesDemo.h"
+#include "BaseExterna.h"
+#include "Demo.h"
 #include "Esquema.h"
-
+#include "Motor.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -11,24 +12,40 @@
 #include <gtest/gtest.h>
 #include <map>
 
-using namespace demotest;
+using prueba::BaseExterna;
+using prueba::FilasTexto;
+using prueba::Motor;
+using prueba::TamanoDemo;
+using Filas = FilasTexto;
 
 namespace {
 
-class Demo : public ::testing::TestWithParam<const char*> {
+// The demo database of one engine, read directly; values compared as normalizar() writes them.
+BaseExterna& demo(Motor m) {
+    static std::map<Motor, std::unique_ptr<BaseExterna>> abiertas;
+    auto& b = abiertas[m];
+    if (!b)
+        b = m == Motor::Sqlite ? BaseExterna::sqlite(prueba::demoSqlite(TamanoDemo::Completa).archivo, false)
+                               : BaseExterna::postgres(prueba::demoPostgres(TamanoDemo::Completa)->base);
+    return *b;
+}
+Filas consultar(Motor m, const QString& sql) { return prueba::normalizar(demo(m).filas(sql)); }
+
+class Demo : public ::testing::TestWithParam<Motor> {
 protected:
-    bool esSqlite() const { return QString(GetParam()) == "sqlite"; }
-    Base& base() { return esSqlite() ? static_cast<Base&>(sqliteDemo()) : *postgresDemo(); }
+    bool esSqlite() const { return GetParam() == Motor::Sqlite; }
+    BaseExterna& base() { return demo(GetParam()); }
     void SetUp() override {
-        if (!esSqlite() && !postgresDemo()) GTEST_SKIP() << "no PostgreSQL server (run through scripts/test.sh)";
+        if (!esSqlite()) RP_REQUIRE_PG();
     }
+    Filas consultar(const QString& sql) { return ::consultar(GetParam(), sql); }
     QString uno(const QString& sql) {
-        const Filas f = base().consultar(sql);
+        const Filas f = consultar(sql);
         return f.empty() || f[0].empty() ? QString() : f[0][0];
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Motores, Demo, ::testing::Values("sqlite", "postgres"));
+RP_EN_AMBOS_MOTORES(Demo);
 
 TEST_P(Demo, CreaCadaTablaYVista) {
     const auto motor = esSqlite() ? rp::demo::Motor::Sqlite : rp::demo::Motor::Postgres;
@@ -37,7 +54,7 @@ TEST_P(Demo, CreaCadaTablaYVista) {
         sqls << QString::fromStdString("SELECT * FROM " + t.nombre + " WHERE 1 = 0");
     for (const auto& v : rp::demo::vistasPrincipales(motor))
         sqls << QString::fromStdString("SELECT * FROM " + v.nombre + " WHERE 1 = 0");
-    EXPECT_NO_THROW(base().ejecutarVarias(sqls));
+    EXPECT_NO_THROW(base().ejecutar(sqls));
 }
 
 // The columns the program and the report layouts read, spelled as they spell them.
@@ -84,7 +101,7 @@ TEST_P(Demo, TieneLasColumnasQueElProgramaLee) {
     };
     QStringList sqls;
     for (const char* sql : lecturas) sqls << QString(sql) + " WHERE 1 = 0";
-    EXPECT_NO_THROW(base().ejecutarVarias(sqls));
+    EXPECT_NO_THROW(base().ejecutar(sqls));
 }
 
 // Letter case and trailing blanks ignored, leading blanks and accents kept, as SQL Server compares.
@@ -117,7 +134,7 @@ TEST_P(Demo, ComparaTextosComoElServidorDeLaSuite) {
 // The shortage of every line and every article, computed here from the order tables alone.
 TEST_P(Demo, ElFaltanteDeLasVistasCoincideConElCalculado) {
     std::map<QString, QString> estado;
-    for (const auto& f : base().consultar("SELECT IDPEDIDO, ESTADO FROM MV_PEDIDOSREPOSICION")) estado[f[0]] = f[1];
+    for (const auto& f : consultar("SELECT IDPEDIDO, ESTADO FROM MV_PEDIDOSREPOSICION")) estado[f[0]] = f[1];
     struct Linea {
         double faltante, porcentaje;
     };
@@ -128,7 +145,7 @@ TEST_P(Demo, ElFaltanteDeLasVistasCoincideConElCalculado) {
     };
     std::map<QString, Articulo> articulos;
     for (const auto& f :
-         base().consultar("SELECT IDPEDIDO, RENGLON, IDARTICULO, CANTIDADPEDIDA, CANTIDADPREPARADA FROM "
+         consultar("SELECT IDPEDIDO, RENGLON, IDARTICULO, CANTIDADPEDIDA, CANTIDADPREPARADA FROM "
                           "MV_PEDIDOSREPOSICION_ITEMS")) {
         const double pedida = f[3].toDouble(), preparada = f[4].toDouble();
         const double faltante = std::max(0.0, pedida - preparada);
@@ -144,7 +161,7 @@ TEST_P(Demo, ElFaltanteDeLasVistasCoincideConElCalculado) {
     }
 
     const Filas resumido =
-        base().consultar("SELECT IDPEDIDO, RENGLON, FALTANTE, PORCENTAJEFALTANTE FROM Vt_pedidosreposicion");
+        consultar("SELECT IDPEDIDO, RENGLON, FALTANTE, PORCENTAJEFALTANTE FROM Vt_pedidosreposicion");
     ASSERT_EQ(resumido.size(), lineas.size());
     int conFaltante = 0;
     for (const auto& f : resumido) {
@@ -157,7 +174,7 @@ TEST_P(Demo, ElFaltanteDeLasVistasCoincideConElCalculado) {
     EXPECT_GT(conFaltante, 50);
     EXPECT_LT(conFaltante, static_cast<int>(resumido.size()) / 2);
 
-    const Filas consolidado = base().consultar(
+    const Filas consolidado = consultar(
         "SELECT IDARTICULO, SUM(CANTIDADPEDIDA), SUM(FALTANTE), COUNT(*) FROM Vt_orvessa GROUP BY IDARTICULO");
     ASSERT_EQ(consolidado.size(), articulos.size());
     for (const auto& f : consolidado) {
@@ -198,12 +215,12 @@ TEST_P(Demo, LosEnlacesDelConsolidadoNoPierdenNiRepitenFilas) {
 
 // Three levels of family codes; every third-level family hangs from an existing second level.
 TEST_P(Demo, FamiliasEnTresNiveles) {
-    EXPECT_EQ(base().consultar("SELECT LENGTH(IDFAMILIA), COUNT(*) FROM V_TA_FAMILIAS GROUP BY LENGTH(IDFAMILIA) "
+    EXPECT_EQ(consultar("SELECT LENGTH(IDFAMILIA), COUNT(*) FROM V_TA_FAMILIAS GROUP BY LENGTH(IDFAMILIA) "
                                "ORDER BY LENGTH(IDFAMILIA)"),
               (Filas{{"2", "6"}, {"4", "24"}, {"6", "120"}}));
     // The family tree hangs each code under the greatest shorter code that sorts before it: with these
     // codes that is always the code without its last two digits.
-    const Filas arbol = base().consultar(
+    const Filas arbol = consultar(
         "SELECT b.IDFAMILIA, (SELECT a.IDFAMILIA FROM V_TA_FAMILIAS a WHERE a.IDFAMILIA < b.IDFAMILIA "
         "AND LENGTH(TRIM(a.IDFAMILIA)) < LENGTH(TRIM(b.IDFAMILIA)) ORDER BY a.IDFAMILIA DESC LIMIT 1) "
         "FROM V_TA_FAMILIAS b ORDER BY b.IDFAMILIA");
@@ -248,19 +265,14 @@ TEST_P(Demo, AceptaLasEscriturasDelPrograma) {
 }
 
 TEST_P(Demo, LaBaseDeEstadisticasTieneSuConfiguracion) {
-    std::unique_ptr<Base> estad;
-    if (esSqlite()) {
-        const QString principal = sqliteDemo().consultar("PRAGMA database_list").at(0).at(2);
-        estad = std::make_unique<BaseSqlite>(QFileInfo(principal).dir().filePath("DU_VEDOVEDODIVU.db"));
-    } else {
-        estad = std::make_unique<BasePostgres>(postgresEstadisticas());
-    }
-    EXPECT_EQ(estad->consultar("SELECT VALOR, valoraux FROM ta_configuracion WHERE CLAVE = 'TimeOut'"),
+    const auto estad = esSqlite() ? BaseExterna::sqlite(prueba::demoSqlite(TamanoDemo::Completa).estadisticas, false)
+                                  : BaseExterna::postgres(prueba::demoPostgres(TamanoDemo::Completa)->estadisticas);
+    EXPECT_EQ(prueba::normalizar(estad->filas("SELECT VALOR, valoraux FROM ta_configuracion WHERE CLAVE = 'TimeOut'")),
               (Filas{{"360", ""}}));
 }
 
 // Same options, same data: the two engines hold the same rows, in the same text order.
-TEST(DemoAmbosMotores, GuardanLosMismosDatos) {
+TEST(DemoAmbosMotores, GuardanLosMismosDatosEnSqliteYPostgres) {
     RP_REQUIRE_PG();
     const char* const consultas[] = {
         "SELECT * FROM MA_ARTICULOS ORDER BY IDARTICULO",
@@ -272,9 +284,9 @@ TEST(DemoAmbosMotores, GuardanLosMismosDatos) {
         "SELECT DESCRIPCION FROM V_TA_UNIDADNEGOCIO ORDER BY DESCRIPCION DESC",
     };
     for (const char* sql : consultas) {
-        const Filas lite = sqliteDemo().consultar(sql);
+        const Filas lite = consultar(Motor::Sqlite, sql);
         ASSERT_FALSE(lite.empty()) << sql;
-        EXPECT_TRUE(lite == postgresDemo()->consultar(sql)) << sql;
+        EXPECT_TRUE(lite == consultar(Motor::Postgres, sql)) << sql;
     }
 }
 

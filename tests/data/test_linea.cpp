@@ -1,5 +1,6 @@
 // The generator's command line and its determinism.
-#include "BasesDemo.h"
+#include "BaseExterna.h"
+#include "Demo.h"
 #include "DestinoSqlite.h"
 #include "Esquema.h"
 #include "TestEnv.h"
@@ -11,7 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace demotest;
+using prueba::BaseExterna;
+using Filas = prueba::FilasTexto;
 
 namespace {
 
@@ -35,10 +37,10 @@ Salida correr(const QStringList& args) {
 }
 
 // Every table's rows in key order, as text.
-QString volcado(Base& b) {
+QString volcado(BaseExterna& b) {
     QString t;
     for (const auto& tabla : rp::demo::tablasPrincipales())
-        for (const auto& f : b.consultar(QString::fromStdString("SELECT * FROM " + tabla.nombre + " ORDER BY 1, 2")))
+        for (const auto& f : prueba::normalizar(b.filas(QString::fromStdString("SELECT * FROM " + tabla.nombre + " ORDER BY 1, 2"))))
             t += f.join('|') + '\n';
     return t;
 }
@@ -87,14 +89,14 @@ TEST(DemoLinea, CreaLaCarpetaYLaBaseDeEstadisticas) {
     EXPECT_TRUE(s.out.contains("lines/s")) << s.out.toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath("build/bin/datos/DU_VEDOVEDODIVU.db")));
     EXPECT_FALSE(QFile::exists(f + ".nuevo"));
-    BaseSqlite b(f);
-    EXPECT_EQ(b.consultar("SELECT PassWord, Administrador FROM ta_usuarios WHERE Nombre = 'DEMO'"),
+    auto b = BaseExterna::sqlite(f, false);
+    EXPECT_EQ(b->filas("SELECT PassWord, Administrador FROM ta_usuarios WHERE Nombre = 'DEMO'"),
               (Filas{{"demo", "1"}}));
-    EXPECT_EQ(b.consultar("SELECT COUNT(*) FROM MA_ARTICULOS"), (Filas{{"40"}}));
+    EXPECT_EQ(b->filas("SELECT COUNT(*) FROM MA_ARTICULOS"), (Filas{{"40"}}));
 
     // A second run replaces the file with the new data.
     ASSERT_EQ(correr({"--sqlite", f, "--lineas", "10", "--articulos", "5"}).codigo, 0);
-    EXPECT_EQ(BaseSqlite(f).consultar("SELECT COUNT(*) FROM MV_PEDIDOSREPOSICION_ITEMS"), (Filas{{"10"}}));
+    EXPECT_EQ(BaseExterna::sqlite(f, false)->filas("SELECT COUNT(*) FROM MV_PEDIDOSREPOSICION_ITEMS"), (Filas{{"10"}}));
 }
 
 // A generation that fails leaves the database it was to replace as it was.
@@ -122,19 +124,21 @@ TEST(DemoLinea, MismasOpcionesMismosDatos) {
     rp::demo::Opciones o;
     o.lineas = 700;
     o.articulos = 60;
-    generarSqlite(dir.filePath("a/DEMO.db"), o);
-    generarSqlite(dir.filePath("b/DEMO.db"), o);
+    prueba::generarDemoSqlite(dir.filePath("a/DEMO.db"), o);
+    prueba::generarDemoSqlite(dir.filePath("b/DEMO.db"), o);
     o.semilla += 1;
-    generarSqlite(dir.filePath("c/DEMO.db"), o);
-    BaseSqlite a(dir.filePath("a/DEMO.db")), b(dir.filePath("b/DEMO.db")), c(dir.filePath("c/DEMO.db"));
-    const QString va = volcado(a);
+    prueba::generarDemoSqlite(dir.filePath("c/DEMO.db"), o);
+    auto a = BaseExterna::sqlite(dir.filePath("a/DEMO.db"), false);
+    auto b = BaseExterna::sqlite(dir.filePath("b/DEMO.db"), false);
+    auto c = BaseExterna::sqlite(dir.filePath("c/DEMO.db"), false);
+    const QString va = volcado(*a);
     EXPECT_GT(va.size(), 10000);
-    EXPECT_EQ(va, volcado(b));
-    EXPECT_NE(va, volcado(c));
+    EXPECT_EQ(va, volcado(*b));
+    EXPECT_NE(va, volcado(*c));
 }
 
 // A refused login is reported, and the password appears in no message.
-TEST(DemoLinea, NoMuestraLaClave) {
+TEST(DemoLinea, NoMuestraLaClaveDePostgres) {
     RP_REQUIRE_PG();
     const auto s = *testenv::pgServer();
     const QString clave = "clave-equivocada-4711";

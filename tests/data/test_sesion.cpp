@@ -1,5 +1,6 @@
 // The demo database read through the program's own connection class, on both engines.
-#include "BasesDemo.h"
+#include "Demo.h"
+#include "Motor.h"
 #include "TestEnv.h"
 #include "db/Conexion.h"
 #include "db/Recordset.h"
@@ -8,26 +9,26 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-using namespace demotest;
+using prueba::Motor;
+using prueba::TamanoDemo;
 
 namespace {
 
-class DemoSesion : public ::testing::TestWithParam<const char*> {
+class DemoSesion : public ::testing::TestWithParam<Motor> {
 protected:
-    bool esSqlite() const { return QString(GetParam()) == "sqlite"; }
+    bool esSqlite() const { return GetParam() == Motor::Sqlite; }
     void SetUp() override {
         if (esSqlite()) {
-            const QString archivo = sqliteDemo().consultar("PRAGMA database_list").at(0).at(2);
-            cn.Open("DSN=" + archivo + "; UID=DEMO; PWD=demo");
+            cn.Open("DSN=" + prueba::demoSqlite(TamanoDemo::Completa).archivo + "; UID=DEMO; PWD=demo");
         } else {
-            if (!postgresDemo()) GTEST_SKIP() << "no PostgreSQL server (run through scripts/test.sh)";
-            cn.Open(testenv::pgServer()->odbc(postgresDemo()->nombre()));
+            RP_REQUIRE_PG();
+            cn.Open(prueba::demoPostgres(TamanoDemo::Completa)->odbc);
         }
     }
     rp::db::Conexion cn;
 };
 
-INSTANTIATE_TEST_SUITE_P(Motores, DemoSesion, ::testing::Values("sqlite", "postgres"));
+RP_EN_AMBOS_MOTORES(DemoSesion);
 
 // Types and values as the report engine receives them from the summary view.
 TEST_P(DemoSesion, LeeLaVistaResumidaConSusTipos) {

@@ -1,6 +1,6 @@
 // Opening a session: connection strings, the operator prompt, connection errors, administrators.
-#include "BaseDePrueba.h"
-#include "Sesion.h"
+#include "BaseNueva.h"
+#include "Sesiones.h"
 #include "TestEnv.h"
 #include "db/DB_Dll.h"
 
@@ -38,7 +38,7 @@ TEST(CadenaConexion, BuiltFromTheSessionProperties) {
 class Apertura : public ::testing::Test {
 protected:
     prueba::EntornoSesion entorno;
-    std::unique_ptr<prueba::BaseDePrueba> base = prueba::crear(prueba::Lado::Sqlite, "apertura");
+    std::unique_ptr<prueba::BaseNueva> base = prueba::crearBase(prueba::Motor::Sqlite, "apertura");
     DB_Dll& s = DB_Dll::principal();
 
     void SetUp() override {

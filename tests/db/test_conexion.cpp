@@ -1,5 +1,5 @@
 // Connections and recordsets on both engines: open/close states, reading, writing, failures, batches.
-#include "BaseDePrueba.h"
+#include "BaseNueva.h"
 #include "TestEnv.h"
 #include "db/Backend.h"
 #include "db/Conexion.h"
@@ -10,21 +10,20 @@
 #include <gtest/gtest.h>
 
 using namespace rp::db;
-using prueba::Lado;
 
 namespace {
 
-class ConexionMotores : public ::testing::TestWithParam<Lado> {
+class ConexionMotores : public ::testing::TestWithParam<prueba::Motor> {
 protected:
-    std::unique_ptr<prueba::BaseDePrueba> base;
+    std::unique_ptr<prueba::BaseNueva> base;
     Conexion cnn;
 
     void SetUp() override {
-        if (GetParam() == Lado::Postgres) RP_REQUIRE_PG();
+        if (GetParam() == prueba::Motor::Postgres) RP_REQUIRE_PG();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         QString nombre = QString("cx_%1").arg(info->name()).toLower();
         nombre.replace('/', '_');
-        base = prueba::crear(GetParam(), nombre);
+        base = prueba::crearBase(GetParam(), nombre);
         ASSERT_TRUE(base);
         base->sql("CREATE TABLE padre (id INTEGER PRIMARY KEY, nombre VARCHAR(20) NOT NULL UNIQUE, corto VARCHAR(3))");
         base->sql("CREATE TABLE hijo (id INTEGER PRIMARY KEY, padre INTEGER REFERENCES padre(id))");
@@ -40,7 +39,7 @@ protected:
 
 TEST_P(ConexionMotores, OpenAndCloseFollowTheirStates) {
     EXPECT_TRUE(cnn.abierta());
-    EXPECT_EQ(cnn.motor(), GetParam() == Lado::Sqlite ? rp::db::Motor::Sqlite : rp::db::Motor::PostgreSql);
+    EXPECT_EQ(cnn.motor(), GetParam() == prueba::Motor::Sqlite ? rp::db::Motor::Sqlite : rp::db::Motor::PostgreSql);
     struct Caso {
         const char* nombre;
         std::function<void()> accion;
@@ -120,12 +119,12 @@ TEST_P(ConexionMotores, FailuresMapOntoTheNumbersTheProgramTests) {
             EXPECT_EQ(cnn.errores().front().numero, c.numero) << c.sql;
             EXPECT_EQ(cnn.errores().front().nativo, c.nativo) << c.sql;
             EXPECT_FALSE(cnn.errores().front().descripcion.isEmpty());
-            if (GetParam() == Lado::Postgres) {
+            if (GetParam() == prueba::Motor::Postgres) {
                 EXPECT_EQ(cnn.errores().front().estadoSql, c.estadoPg) << c.sql;
             }
         }
     }
-    if (GetParam() == Lado::Postgres) {  // the embedded engine does not limit text lengths
+    if (GetParam() == prueba::Motor::Postgres) {  // the embedded engine does not limit text lengths
         try {
             cnn.Execute("UPDATE padre SET corto = 'abcdef' WHERE id = 1");
             ADD_FAILURE();
@@ -238,7 +237,7 @@ TEST_P(ConexionMotores, ParametersBindOutsideTextAsValues) {
 }
 
 TEST_P(ConexionMotores, DatesReadAsDatesAndBindAsDates) {
-    const bool pg = GetParam() == Lado::Postgres;
+    const bool pg = GetParam() == prueba::Motor::Postgres;
     cnn.Execute(QString("CREATE TABLE fechas (id INTEGER, d DATE, t %1)").arg(pg ? "TIMESTAMP(0)" : "DATETIME"));
     cnn.Execute("INSERT INTO fechas VALUES (1, '2026-12-13', '2026-12-13 10:20:30'), (2, '2025-01-31', NULL)");
     cnn.Execute("CREATE VIEW v_fechas AS SELECT id, d, t FROM fechas");
@@ -255,8 +254,7 @@ TEST_P(ConexionMotores, DatesReadAsDatesAndBindAsDates) {
     EXPECT_FALSE(c->siguiente());
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, ConexionMotores, ::testing::Values(Lado::Sqlite, Lado::Postgres),
-                         [](const auto& i) { return std::string(prueba::nombreMotor(i.param)); });
+RP_EN_AMBOS_MOTORES(ConexionMotores);
 
 TEST(ConexionEmbebida, MissingDatabaseFailsAndCreatesNothing) {
     QTemporaryDir dir;

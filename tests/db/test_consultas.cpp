@@ -1,6 +1,6 @@
 // The session's statements, recordsets and look-ups, the same bodies on both engines.
-#include "BaseDePrueba.h"
-#include "Sesion.h"
+#include "BaseNueva.h"
+#include "Sesiones.h"
 #include "TestEnv.h"
 #include "db/DB_Dll.h"
 #include "db/Recordset.h"
@@ -10,22 +10,21 @@
 #include <gtest/gtest.h>
 
 using namespace rp::db;
-using prueba::Lado;
 
 namespace {
 
-class SesionMotores : public ::testing::TestWithParam<Lado> {
+class SesionMotores : public ::testing::TestWithParam<prueba::Motor> {
 protected:
     prueba::EntornoSesion entorno;
-    std::unique_ptr<prueba::BaseDePrueba> base;
+    std::unique_ptr<prueba::BaseNueva> base;
     DB_Dll& s = DB_Dll::principal();
     QTemporaryDir dir;
 
     void SetUp() override {
-        if (GetParam() == Lado::Postgres) RP_REQUIRE_PG();
+        if (GetParam() == prueba::Motor::Postgres) RP_REQUIRE_PG();
         QString nombre = QString("se_%1").arg(::testing::UnitTest::GetInstance()->current_test_info()->name()).toLower();
         nombre.replace('/', '_');
-        base = prueba::crear(GetParam(), nombre);
+        base = prueba::crearBase(GetParam(), nombre);
         ASSERT_TRUE(base);
         base->sql("CREATE TABLE articulos (codigo VARCHAR(25) PRIMARY KEY, nombre VARCHAR(40), precio INTEGER, "
                   "nota VARCHAR(3))");
@@ -34,7 +33,7 @@ protected:
         base->sql("CREATE TABLE ss_ma_cuentas (codigo INTEGER)");
         base->sql("INSERT INTO ss_ma_cuentas VALUES (1)");
         s.setArchivoErrores(dir.filePath("KTERR.LOG"));
-        if (GetParam() == Lado::Sqlite) {
+        if (GetParam() == prueba::Motor::Sqlite) {
             s.gServidor = "SQLITE";
             s.gDBName = base->archivo;
             s.OpenServerADODB(false, 3, {}, false, true);
@@ -51,7 +50,7 @@ TEST_P(SesionMotores, StatementFailuresStayInTheErrorList) {
     s.EjecutaConsultaSQL(sql);  // never raises
     ASSERT_EQ(s.gCnn().errores().size(), 1u);
     EXPECT_EQ(s.gCnn().errores().front().nativo, nativo::ClaveDuplicada);
-    if (GetParam() == Lado::Postgres) {
+    if (GetParam() == prueba::Motor::Postgres) {
         EXPECT_EQ(s.gCnn().errores().front().estadoSql, "23505");
     }
     sql = "SELECT * FROM no_existe";
@@ -59,7 +58,7 @@ TEST_P(SesionMotores, StatementFailuresStayInTheErrorList) {
     ASSERT_FALSE(s.gCnn().errores().empty());
     EXPECT_EQ(s.gCnn().errores().front().numero, num::ObjetoFaltante);
     EXPECT_EQ(s.gCnn().errores().front().nativo, nativo::ObjetoInvalido);
-    if (GetParam() == Lado::Postgres) {
+    if (GetParam() == prueba::Motor::Postgres) {
         EXPECT_EQ(s.gCnn().errores().front().estadoSql, "42P01");
     }
     // The owner marker goes, in any letter case, and the count comes back.
@@ -101,7 +100,7 @@ TEST_P(SesionMotores, StatementFailuresStayInTheErrorList) {
 }
 
 TEST_P(SesionMotores, TruncationIsClearedOnlyOutsideTransactionTexts) {
-    if (GetParam() == Lado::Sqlite) GTEST_SKIP() << "the embedded engine does not limit text lengths";
+    if (GetParam() == prueba::Motor::Sqlite) GTEST_SKIP() << "the embedded engine does not limit text lengths";
     s.EjecutaConsultaSQL("UPDATE articulos SET nota = 'abcdef'");
     EXPECT_TRUE(s.gCnn().errores().empty());
     s.EjecutaConsultaSQL("BEGIN TRANSACTION \r\rUPDATE articulos SET nota = 'abcdef'\r");
@@ -219,8 +218,7 @@ TEST_P(SesionMotores, ExtremesAndSchemaChecks) {
     EXPECT_TRUE(entorno.op().mostrados.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, SesionMotores, ::testing::Values(Lado::Sqlite, Lado::Postgres),
-                         [](const auto& i) { return std::string(prueba::nombreMotor(i.param)); });
+RP_EN_AMBOS_MOTORES(SesionMotores);
 
 TEST(Formato, SqlValuesAndNameHelpers) {
     DB_Dll s;

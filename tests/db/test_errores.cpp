@@ -1,6 +1,6 @@
 // Error boxes and their log lines, and error rows of table AUX_ERR.
-#include "BaseDePrueba.h"
-#include "Sesion.h"
+#include "BaseNueva.h"
+#include "Sesiones.h"
 #include "db/AvisoOperador.h"
 #include "db/DB_Dll.h"
 #include "db/Recordset.h"
@@ -127,7 +127,7 @@ TEST_F(CajasError, PasswordsAreNeverShownNorLogged) {
 }
 
 TEST_F(CajasError, ErrorRowsGoToTheErrorTable) {
-    auto base = prueba::crear(prueba::Lado::Sqlite, "auxerr");
+    auto base = prueba::crearBase(prueba::Motor::Sqlite, "auxerr");
     base->sql("CREATE TABLE AUX_ERR (ID INTEGER PRIMARY KEY, Proceso VARCHAR(50), fecha VARCHAR(30), Error INTEGER, "
               "Descripcion VARCHAR(250), SQL VARCHAR(4000), Pc VARCHAR(50), Usuario VARCHAR(50))");
     s.gServidor = "SQLITE";

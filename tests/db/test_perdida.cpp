@@ -1,5 +1,5 @@
 // A PostgreSQL server that goes away mid-session: silent recovery, and the operator's question.
-#include "Sesion.h"
+#include "Sesiones.h"
 #include "TestEnv.h"
 #include "db/DB_Dll.h"
 #include "db/Recordset.h"
@@ -77,7 +77,7 @@ public:
     }
 };
 
-TEST(ConexionPerdida, RecoversSilentlyThenAsksTheOperatorWhileTheServerIsDown) {
+TEST(ConexionPerdidaPostgres, RecoversSilentlyThenAsksTheOperatorWhileTheServerIsDown) {
     RP_REQUIRE_PG();
     auto op = std::make_unique<OperadorQueArranca>();
     OperadorQueArranca& operador = *op;

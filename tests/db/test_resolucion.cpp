@@ -1,6 +1,7 @@
 // Where a connection string leads: settings-file servers, unmapped names, ODBC texts, data sources.
-#include "BaseDePrueba.h"
-#include "Sesion.h"
+#include "BaseNueva.h"
+#include "Entorno.h"
+#include "Sesiones.h"
 #include "TestEnv.h"
 #include "db/DB_Dll.h"
 #include "db/Recordset.h"
@@ -17,10 +18,11 @@ namespace {
 class Resolucion : public ::testing::Test {
 protected:
     QTemporaryDir app, datos, otra;
+    prueba::VariableEntorno home{"RPORVESSA_HOME", app.path()};
+    prueba::VariableEntorno carpetaDatos{"RPORVESSA_DATOS", datos.path()};
+    prueba::VariableEntorno odbcIni{"ODBCINI"};
 
     void SetUp() override {
-        qputenv("RPORVESSA_HOME", app.path().toUtf8());
-        qputenv("RPORVESSA_DATOS", datos.path().toUtf8());
         QFile ini(app.filePath("RO000vo.INI"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(QString("[Servidores]\r\nLOCAL=sqlite:%1\r\nEMB=sqlite\r\nORACLE_LOCAL=sqlite:%1\r\n"
@@ -28,11 +30,6 @@ protected:
                           "[Drivers]\r\nOracle=Oracle 21 ODBC driver\r\n")
                       .arg(otra.path())
                       .toUtf8());
-    }
-    void TearDown() override {
-        qunsetenv("RPORVESSA_HOME");
-        qunsetenv("RPORVESSA_DATOS");
-        qunsetenv("ODBCINI");
     }
 };
 
@@ -95,7 +92,7 @@ TEST_F(Resolucion, TheReportsDataSourceNameReachesTheDatabaseTheSessionOpened) {
     EXPECT_EQ(d.archivo, otra.filePath("Remota.db"));
 }
 
-TEST_F(Resolucion, ADefinedDataSourceWinsOverTheEmbeddedName) {
+TEST_F(Resolucion, ADefinedPostgresDataSourceWinsOverTheEmbeddedName) {
     RP_REQUIRE_PG();
     const auto pg = testenv::pgServer();
     QFile ini(app.filePath("odbc.ini"));
@@ -118,7 +115,7 @@ TEST_F(Resolucion, ADefinedDataSourceWinsOverTheEmbeddedName) {
 
 TEST_F(Resolucion, OracleSessionsRunScriptsStatementByStatement) {
     prueba::EntornoSesion entorno;
-    auto base = prueba::crear(prueba::Lado::Sqlite, "guion");
+    auto base = prueba::crearBase(prueba::Motor::Sqlite, "guion");
     base->sql("CREATE TABLE t (id INTEGER)");
     QFile::copy(base->archivo, otra.filePath("guion.db"));
     DB_Dll& s = DB_Dll::principal();

@@ -1,5 +1,5 @@
 // The T-SQL subset rewritten for SQLite and PostgreSQL, as text.
-#include "Impresion.h"
+#include "TextoLegible.h"
 #include "db/Dialecto.h"
 
 #include <gtest/gtest.h>

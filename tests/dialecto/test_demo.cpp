@@ -1,15 +1,13 @@
 // Every statement the program issues, run through the connection (synonyms for a user who is not an
 // administrator, then the engine's adapter) over the demo database, on SQLite and on PostgreSQL.
-#include "Impresion.h"
+#include "TextoLegible.h"
 #include "TestEnv.h"
 #include "db/Conexion.h"
 #include "db/Dialecto.h"
 #include "db/Errores.h"
 #include "db/Recordset.h"
 
-#include "DestinoPostgres.h"
-#include "DestinoSqlite.h"
-#include "Generador.h"
+#include "Demo.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -128,44 +126,20 @@ void recorrer(Conexion& c) {
     }
 }
 
-rp::demo::Opciones pocas() {
-    rp::demo::Opciones o;
-    o.lineas = 300;
-    o.articulos = 60;
-    return o;
-}
-
 }  // namespace
 
 TEST(Demo, TodasLasSentenciasEnSqlite) {
-    QTemporaryDir dir;
-    const QString archivo = dir.filePath(QStringLiteral("DEMO.db"));
-    {
-        rp::demo::DestinoSqlite d(archivo.toStdString());
-        rp::demo::generarPrincipal(d, pocas());
-    }
+    const QString archivo = prueba::demoSqlite(prueba::TamanoDemo::Minima).archivo;
     Conexion c;
     c.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=SQLITE;Database =%1;UId=u;Pwd=p;").arg(archivo));
     ASSERT_EQ(c.motor(), Motor::Sqlite);
     recorrer(c);
 }
 
-TEST(Demo, TodasLasSentenciasEnPostgreSql) {
+TEST(Demo, TodasLasSentenciasEnPostgres) {
     RP_REQUIRE_PG();
-    const auto pg = testenv::pgServer();
-    const QString db = testenv::freshPgDatabase(QStringLiteral("dialecto_demo"));
-    ASSERT_FALSE(db.isEmpty());
-    {
-        rp::demo::DatosConexion datos(QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
-                                          .arg(pg->host)
-                                          .arg(pg->port)
-                                          .arg(pg->user, pg->password, db)
-                                          .toStdString());
-        rp::demo::DestinoPostgres d(datos);
-        rp::demo::generarPrincipal(d, pocas());
-    }
     Conexion c;
-    c.Open(pg->odbc(db));
+    c.Open(prueba::demoPostgres(prueba::TamanoDemo::Minima)->odbc);
     ASSERT_EQ(c.motor(), Motor::PostgreSql);
     recorrer(c);
 }

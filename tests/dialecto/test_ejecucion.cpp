@@ -1,6 +1,6 @@
 // The program's statements, adapted, really run on a SQLite file and on the PostgreSQL server.
-#include "BasesPrueba.h"
-#include "Impresion.h"
+#include "BaseExterna.h"
+#include "TextoLegible.h"
 #include "TestEnv.h"
 #include "db/Dialecto.h"
 
@@ -102,7 +102,7 @@ const Caso kCasos[] = {
     {"SELECT COUNT(*) FROM CLIENTES WHERE SALDO = 0 AND NOTA IS NULL", "2"},
 };
 
-void recorrer(prueba::Base& base, Motor motor) {
+void recorrer(prueba::BaseExterna& base, Motor motor) {
     for (const char* s : kEsquema) ASSERT_NO_THROW(base.ejecutar(esquema(s, motor))) << s;
     for (const Caso& c : kCasos) {
         const QString sql = rp::db::dialecto::adaptar(rp::db::dialecto::sinonimos(QString::fromUtf8(c.sql), true, false,
@@ -111,7 +111,7 @@ void recorrer(prueba::Base& base, Motor motor) {
         long cambios = 0;
         QString filas;
         try {
-            filas = base.ejecutar(sql, &cambios);
+            filas = base.texto(sql, &cambios);
         } catch (const std::exception& e) {
             ADD_FAILURE() << sql.toStdString() << "\n" << e.what();
             continue;
@@ -129,14 +129,14 @@ void recorrer(prueba::Base& base, Motor motor) {
 
 TEST(Ejecucion, Sqlite) {
     QTemporaryDir dir;
-    auto base = prueba::abrirSqlite(dir.filePath(QStringLiteral("prueba.db")));
+    auto base = prueba::BaseExterna::sqlite(dir.filePath(QStringLiteral("prueba.db")));
     recorrer(*base, Motor::Sqlite);
 }
 
-TEST(Ejecucion, PostgreSql) {
+TEST(Ejecucion, Postgres) {
     RP_REQUIRE_PG();
     const QString db = testenv::freshPgDatabase(QStringLiteral("dialecto_ejecucion"));
     ASSERT_FALSE(db.isEmpty());
-    auto base = prueba::abrirOdbc(testenv::pgServer()->odbc(db));
+    auto base = prueba::BaseExterna::odbc(testenv::pgServer()->odbc(db));
     recorrer(*base, Motor::PostgreSql);
 }

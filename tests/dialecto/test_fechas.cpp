@@ -1,5 +1,5 @@
 // Which texts of a statement read as dates.
-#include "Impresion.h"
+#include "TextoLegible.h"
 #include "db/dialecto/Fechas.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The Oracle rewriter.
-#include "Impresion.h"
+#include "TextoLegible.h"
 #include "db/Dialecto.h"
 
 #include <gtest/gtest.h>

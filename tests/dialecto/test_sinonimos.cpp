@@ -1,5 +1,5 @@
 // Table-synonym rule and owner marker.
-#include "Impresion.h"
+#include "TextoLegible.h"
 #include "db/Dialecto.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
 // The painter path that the preview and the printer use: pages drawn on an image and on a
 // PDF printer carry the same text as the PDF file.
-#include "DemoInforme.h"
+#include "Demo.h"
+#include "Entorno.h"
+#include "Pdf.h"
 #include "TestEnv.h"
 #include "engine/Exportar.h"
 #include "engine/MotorReporte.h"
@@ -12,7 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace rp::engine;
-using namespace demoinforme;
+using prueba::textoPdf;
 
 namespace {
 
@@ -31,7 +33,7 @@ std::unique_ptr<Ejecucion> resumido() {
 }  // namespace
 
 TEST(Dibujo, PageOnAnImageHasInk) {
-    ASSERT_FALSE(sqliteDemo().isEmpty());
+    const prueba::VariableEntorno datos("RPORVESSA_DATOS", prueba::demoSqlite(prueba::TamanoDemo::Mediana).carpeta);
     const auto e = resumido();
     ASSERT_GT(e->documento()->paginas(), 0);
     QImage img(827, 1170, QImage::Format_RGB32);  // A4 at 100 dpi
@@ -54,7 +56,7 @@ TEST(Dibujo, PageOnAnImageHasInk) {
 }
 
 TEST(Dibujo, PrinterGetsTheSameTextAsThePdf) {
-    ASSERT_FALSE(sqliteDemo().isEmpty());
+    const prueba::VariableEntorno datos("RPORVESSA_DATOS", prueba::demoSqlite(prueba::TamanoDemo::Mediana).carpeta);
     QTemporaryDir dir;
     const auto e = resumido();
     const QString directo = dir.filePath(QStringLiteral("directo.pdf"));

@@ -1,8 +1,14 @@
 // Both layouts over the demo database, to PDF: group and grand totals match an independent query.
-#include "DemoInforme.h"
+#include "BaseExterna.h"
+#include "Demo.h"
+#include "Entorno.h"
+#include "Importes.h"
+#include "Motor.h"
+#include "Pdf.h"
 #include "TestEnv.h"
 #include "engine/MotorReporte.h"
 #include "platform/DestinoReporte.h"
+#include "db/BackendOdbc.h"
 #include "db/BackendSqlite.h"
 
 #include <QFile>
@@ -13,9 +19,22 @@
 #include <gtest/gtest.h>
 
 using namespace rp::engine;
-using namespace demoinforme;
+using namespace importes;
+using prueba::textoPdf;
 
 namespace {
+
+// The rows of a query through a backend, each value as text.
+std::vector<QStringList> filas(rp::db::Backend& b, const QString& sql) {
+    std::vector<QStringList> r;
+    auto c = b.ejecutar(sql);
+    while (c && c->siguiente()) {
+        QStringList f;
+        for (int i = 0; i < c->columnas(); ++i) f << c->valor(i).toString();
+        r.push_back(f);
+    }
+    return r;
+}
 
 // The settings of one run, handed over in the order the report window uses.
 struct Corrida {
@@ -113,26 +132,29 @@ void revisarPaginas(const QString& texto) {
         EXPECT_TRUE(texto.contains(QStringLiteral("Pagina %1 de %2").arg(p).arg(paginas))) << p;
 }
 
-class Informes : public ::testing::TestWithParam<bool> {
+class Informes : public ::testing::TestWithParam<prueba::Motor> {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(sqliteDemo().isEmpty());
-        if (GetParam()) {
+        if (GetParam() == prueba::Motor::Postgres) {
             RP_REQUIRE_PG();
-            const auto odbc = postgresDemo();
-            ASSERT_TRUE(odbc && !odbc->isEmpty());
-            base_.conexion = *odbc;
+            const auto* demo = prueba::demoPostgres(prueba::TamanoDemo::Mediana);
+            base_.conexion = demo->odbc;
             base_.usuario = testenv::pgServer()->user;
             base_.clave = testenv::pgServer()->password;
-            backend_ = backendPostgres(base_.conexion);
+            externa_ = prueba::BaseExterna::postgres(demo->base);
+            backend_ = std::make_unique<rp::db::BackendOdbc>(demo->odbc, rp::db::Motor::PostgreSql);
         } else {
             base_.conexion = QStringLiteral("DSN=DEMO; UID=DEMO; PWD=demo");
-            backend_ = backendSqlite();
+            externa_ = prueba::BaseExterna::sqlite(prueba::demoSqlite(prueba::TamanoDemo::Mediana).archivo, false);
+            backend_ = std::make_unique<rp::db::BackendSqlite>(prueba::demoSqlite(prueba::TamanoDemo::Mediana).archivo);
         }
         ASSERT_TRUE(dir_.isValid());
     }
+    // The layouts name the database "DEMO", found in the data folder.
+    prueba::VariableEntorno datos_{"RPORVESSA_DATOS", prueba::demoSqlite(prueba::TamanoDemo::Mediana).carpeta};
     Corrida base_;
-    std::unique_ptr<rp::db::Backend> backend_;
+    std::unique_ptr<prueba::BaseExterna> externa_;  // the figures the report must print, computed apart
+    std::unique_ptr<rp::db::Backend> backend_;       // the runs' own connection
     QTemporaryDir dir_;
 };
 
@@ -146,7 +168,7 @@ TEST_P(Informes, ResumidoPrintsOrderTotalsAndGrandTotal) {
     EXPECT_TRUE(texto.contains(QStringLiteral("Distribuidora O'Brien")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Fecha D: 01/07/2025Fecha H: 31/12/2025")));
     revisarPaginas(texto);
-    const auto esperados = filas(*backend_, QLatin1String(kPedidosEsperados));
+    const auto esperados = externa_->filas(QLatin1String(kPedidosEsperados));
     compararTotales(importesEnLineas(texto, QStringLiteral("Total del pedido")), esperados, 3);
     compararTotales(importesEnLineas(texto, QStringLiteral("Total general")), totalGeneral(esperados), 3);
     EXPECT_FALSE(texto.contains(QStringLiteral("Finalizada")));
@@ -190,7 +212,7 @@ TEST_P(Informes, ConsolidadoByQuantityAndByPercentage) {
         if (!c.nota.isEmpty()) {
             EXPECT_TRUE(texto.simplified().contains(c.nota.simplified())) << texto.left(600).toStdString();
         }
-        const auto esperados = filas(*backend_, consolidadoEsperado(c.columna, c.condicion));
+        const auto esperados = externa_->filas(consolidadoEsperado(c.columna, c.condicion));
         compararTotales(importesEnLineas(texto, QStringLiteral("Total del grupo")), esperados, 3);
         compararTotales(importesEnLineas(texto, QStringLiteral("Total general")), totalGeneral(esperados), 3);
     }
@@ -251,14 +273,12 @@ TEST_P(Informes, ResumidoNamesEachOrderInTheTreeOfGroups) {
     EXPECT_EQ(vistas.size(), qsizetype(marcas.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, Informes, ::testing::Values(false, true),
-                         [](const auto& i) { return i.param ? std::string("PostgreSql") : std::string("Sqlite"); });
 
 // Quantities as large as the biggest demo database gives: every total is printed whole (the
 // box's font shrinks when it must), never cut to a shorter, wrong number.
 TEST(CifrasGrandes, EveryTotalOfBothLayoutsIsPrintedWhole) {
-    const QString demo = sqliteDemo();
-    ASSERT_FALSE(demo.isEmpty());
+    const prueba::VariableEntorno datos("RPORVESSA_DATOS", prueba::demoSqlite(prueba::TamanoDemo::Mediana).carpeta);
+    const QString demo = prueba::demoSqlite(prueba::TamanoDemo::Mediana).archivo;
     const QString grande = QFileInfo(demo).absolutePath() + QStringLiteral("/GRANDE.db");
     QFile::remove(grande);
     ASSERT_TRUE(QFile::copy(demo, grande));
@@ -333,3 +353,4 @@ TEST_P(Informes, ResumidoCsvRowsCarryTheirOrder) {
     }
     EXPECT_EQ(leidas, esperadas);
 }
+RP_EN_AMBOS_MOTORES(Informes);

@@ -1,6 +1,9 @@
 // The engine facade: failures arrive as ErrorSistema with a clear message, the settings log,
 // cancelling, row exports, and page layout rules (headers, repeated group headers, page numbers).
-#include "DemoInforme.h"
+#include "BaseExterna.h"
+#include "Demo.h"
+#include "Entorno.h"
+#include "Importes.h"
 #include "TestEnv.h"
 #include "db/Errores.h"
 #include "engine/MotorReporte.h"
@@ -11,7 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace rp::engine;
-using namespace demoinforme;
+using importes::importe;
 
 namespace {
 
@@ -31,18 +34,22 @@ void configurar(MotorReporte& m) {
     m.setFormulaInforme(7, QStringLiteral("ESTADOS = 'Pendiente'"));
 }
 
-class Motor : public ::testing::Test {
+// The layouts read "DEMO" from the data folder of the demo database.
+prueba::BaseExterna& demo() {
+    static auto b = prueba::BaseExterna::sqlite(prueba::demoSqlite(prueba::TamanoDemo::Mediana).archivo, false);
+    return *b;
+}
+
+class FachadaMotor : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(sqliteDemo().isEmpty());
-        ASSERT_TRUE(dir_.isValid());
-    }
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    prueba::VariableEntorno datos_{"RPORVESSA_DATOS", prueba::demoSqlite(prueba::TamanoDemo::Mediana).carpeta};
     QTemporaryDir dir_;
 };
 
 }  // namespace
 
-TEST_F(Motor, FailuresAreErrorsWithAClearMessage) {
+TEST_F(FachadaMotor, FailuresAreErrorsWithAClearMessage) {
     escribir(dir_.filePath(QStringLiteral("malo.rpt")), "RPT 1\n[datos]\nvistas = X\n");
     struct Caso {
         const char* nombre;
@@ -89,7 +96,7 @@ TEST_F(Motor, FailuresAreErrorsWithAClearMessage) {
     }
 }
 
-TEST_F(Motor, RefusedLoginOnTheServerIsAnError) {
+TEST_F(FachadaMotor, RefusedLoginOnPostgresIsAnError) {
     RP_REQUIRE_PG();
     const auto pg = testenv::pgServer();
     MotorReporte m;
@@ -106,7 +113,7 @@ TEST_F(Motor, RefusedLoginOnTheServerIsAnError) {
     }
 }
 
-TEST_F(Motor, SettingsLogKeepsOrderAndMasksPasswords) {
+TEST_F(FachadaMotor, SettingsLogKeepsOrderAndMasksPasswords) {
     MotorReporte m;
     m.setOpcion124(true);
     m.setFormulaInforme(5, QString());
@@ -123,7 +130,7 @@ TEST_F(Motor, SettingsLogKeepsOrderAndMasksPasswords) {
     EXPECT_THROW(m.setCampoOrden(2, QString()), rp::db::ErrorSistema);
 }
 
-TEST_F(Motor, CancelledRunLeavesNoFile) {
+TEST_F(FachadaMotor, CancelledRunLeavesNoFile) {
     for (const char* nombre : {"c.pdf", "c.csv", "c.xlsx"}) {
         SCOPED_TRACE(nombre);
         std::atomic<bool> cancelar{true};
@@ -135,7 +142,7 @@ TEST_F(Motor, CancelledRunLeavesNoFile) {
     }
 }
 
-TEST_F(Motor, ExportsTheReportRows) {
+TEST_F(FachadaMotor, ExportsTheReportRows) {
     MotorReporte m;
     configurar(m);
     qint64 avisos = 0;
@@ -143,8 +150,7 @@ TEST_F(Motor, ExportsTheReportRows) {
     ASSERT_TRUE(m.producirArchivo(dir_.filePath(QStringLiteral("r.csv"))));
     ASSERT_TRUE(m.producirArchivo(dir_.filePath(QStringLiteral("r.xlsx"))));
     EXPECT_GT(avisos, 0);
-    auto b = backendSqlite();
-    const auto esperado = filas(*b, QStringLiteral("SELECT COUNT(*), SUM(FALTANTE) FROM Vt_pedidosreposicion "
+    const auto esperado = demo().filas(QStringLiteral("SELECT COUNT(*), SUM(FALTANTE) FROM Vt_pedidosreposicion "
                                                    "WHERE cuenta = '1101' AND ESTADO = 'Pendiente'"));
     QFile csv(dir_.filePath(QStringLiteral("r.csv")));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
@@ -166,7 +172,7 @@ TEST_F(Motor, ExportsTheReportRows) {
     EXPECT_TRUE(xlsx.read(2) == "PK");
 }
 
-TEST_F(Motor, PagesRepeatHeadersAndNumberThemselves) {
+TEST_F(FachadaMotor, PagesRepeatHeadersAndNumberThemselves) {
     escribir(dir_.filePath(QStringLiteral("rubros.rpt")),
              "RPT 1\n"
              "[datos]\nvista = Vt_pedidosreposicion\norden = +{Vt_pedidosreposicion.IDPEDIDO} +{Vt_pedidosreposicion.RENGLON}\n"
@@ -197,7 +203,6 @@ TEST_F(Motor, PagesRepeatHeadersAndNumberThemselves) {
         EXPECT_EQ(t.last(), QStringLiteral("PIE"));
     }
     // The group footer counts every line of the rubro.
-    auto b = backendSqlite();
-    const auto esperado = filas(*b, QStringLiteral("SELECT COUNT(*) FROM Vt_pedidosreposicion WHERE IDRUBRO = '   1'"));
+    const auto esperado = demo().filas(QStringLiteral("SELECT COUNT(*) FROM Vt_pedidosreposicion WHERE IDRUBRO = '   1'"));
     EXPECT_TRUE(doc->textos(n - 1).contains(esperado[0][0]));
 }

@@ -1,6 +1,10 @@
 // Selection formulas on SQLite and PostgreSQL: bound parameters (quotes filter exactly, injection text
 // never changes the statement), the columns' kinds, the order of texts; the SQLite text collation.
-#include "DemoInforme.h"
+#include "Demo.h"
+#include "Entorno.h"
+#include "Motor.h"
+#include "db/BackendOdbc.h"
+#include "db/BackendSqlite.h"
 #include "TestEnv.h"
 #include "engine/MotorReporte.h"
 
@@ -9,7 +13,6 @@
 #include <gtest/gtest.h>
 
 using namespace rp::engine;
-using namespace demoinforme;
 
 namespace {
 
@@ -24,18 +27,20 @@ const char* kLayout =
 
 const char* kNombres[] = {"O'Brien", "OBrien", "x' OR '1'='1", "nadie'; DROP TABLE PRUEBA_COMILLAS; --", "Otro"};
 
-class Seleccion : public ::testing::TestWithParam<bool> {
+std::unique_ptr<rp::db::Backend> demoSqlite() {
+    return std::make_unique<rp::db::BackendSqlite>(prueba::demoSqlite(prueba::TamanoDemo::Mediana).archivo);
+}
+
+class Seleccion : public ::testing::TestWithParam<prueba::Motor> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        if (GetParam()) {
+        if (GetParam() == prueba::Motor::Postgres) {
             RP_REQUIRE_PG();
-            const auto odbc = postgresDemo();
-            ASSERT_TRUE(odbc && !odbc->isEmpty());
-            backend_ = backendPostgres(*odbc);
+            backend_ = std::make_unique<rp::db::BackendOdbc>(prueba::demoPostgres(prueba::TamanoDemo::Mediana)->odbc,
+                                                             rp::db::Motor::PostgreSql);
         } else {
-            ASSERT_FALSE(sqliteDemo().isEmpty());
-            backend_ = backendSqlite();
+            backend_ = demoSqlite();
         }
         backend_->ejecutar(QStringLiteral("DROP TABLE IF EXISTS PRUEBA_COMILLAS"));
         backend_->ejecutar(QStringLiteral("CREATE TABLE PRUEBA_COMILLAS (ID INTEGER, NOMBRE VARCHAR(60), ACTIVO SMALLINT)"));
@@ -165,14 +170,12 @@ TEST_P(Seleccion, TextSortIgnoresLetterCase) {
     EXPECT_EQ(claves, (QStringList{"alfa", "alfa", "beta", "beta", "delta", "gamma"})) << nombres.join(u'|').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, Seleccion, ::testing::Values(false, true),
-                         [](const auto& i) { return i.param ? std::string("PostgreSql") : std::string("Sqlite"); });
+RP_EN_AMBOS_MOTORES(Seleccion);
 
 // The SQLite collation that texts sort and compare with: letter case (also of non-ASCII letters)
 // and trailing blanks ignored, accents kept.
 TEST(ColacionSqlite, ComparesAsTheFormulas) {
-    ASSERT_FALSE(sqliteDemo().isEmpty());
-    auto b = backendSqlite();
+    auto b = demoSqlite();
     const struct {
         const char* a;
         const char* b;

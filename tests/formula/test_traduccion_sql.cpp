@@ -1,6 +1,6 @@
 // The split of a selection formula into SQL and a per-row rest, run on a real SQLite file and on the
 // real PostgreSQL server: the rows kept must be exactly those the whole formula keeps row by row.
-#include "FuentesPrueba.h"
+#include "BaseExterna.h"
 #include "TestEnv.h"
 #include "engine/formula/Formula.h"
 
@@ -43,7 +43,7 @@ std::vector<QVariantList> filasDeMuestra() {
     return filas;
 }
 
-void cargar(prueba::Fuente& f, Motor motor) {
+void cargar(prueba::BaseExterna& f, Motor motor) {
     const bool sqlite = motor == Motor::Sqlite;
     const QString texto = sqlite ? "VARCHAR(%1) COLLATE SQLSERVER" : "VARCHAR(%1)";
     f.ejecutar(QStringLiteral("CREATE TABLE %1 (id INTEGER, Fecha DATE, FechaHora %2, UNEGOCIO %3, UNEGOCIO_DESTINO %3, "
@@ -67,20 +67,20 @@ void cargar(prueba::Fuente& f, Motor motor) {
                 params << v;
             }
         }
-        f.consultar(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(kTabla, valores.join(",")), params);
+        f.valores(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(kTabla, valores.join(",")), params);
     }
     f.ejecutar("COMMIT");
 }
 
 class EntornoMapa : public Entorno {
 public:
-    EntornoMapa(const Formulas& formulas, const prueba::Fila& fila)
+    EntornoMapa(const Formulas& formulas, const prueba::FilaValores& fila)
         : fila_(fila), formulas_(formulas, [this](const QString&, const QString& c) { return fila_.value(c.toLower()); }) {}
     QVariant campo(const QString& t, const QString& c) const override { return formulas_.campo(t, c); }
     QVariant formula(const QString& n) const override { return formulas_.formula(n); }
 
 private:
-    prueba::Fila fila_;
+    prueba::FilaValores fila_;
     EntornoFila formulas_;
 };
 
@@ -171,9 +171,9 @@ const Caso kCasos[] = {
 };
 
 // Runs every case on a loaded source, with column kinds given and not given.
-void comprobarCasos(prueba::Fuente& fuente, Motor motor) {
+void comprobarCasos(prueba::BaseExterna& fuente, Motor motor) {
     const Formulas formulas = formulasDelLayout();
-    const auto todas = fuente.consultar(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(kTabla));
+    const auto todas = fuente.valores(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(kTabla));
     ASSERT_EQ(todas.size(), 68u);
     for (const Caso& c : kCasos) {
         SCOPED_TRACE(c.formula);
@@ -189,9 +189,9 @@ void comprobarCasos(prueba::Fuente& fuente, Motor motor) {
             EXPECT_FALSE(f.where.contains("'1'")) << f.where.toStdString();
             const QString sql = QStringLiteral("SELECT * FROM %1%2 ORDER BY id")
                                     .arg(kTabla, f.where.isEmpty() ? QString() : " WHERE " + f.where);
-            std::vector<prueba::Fila> filas;
+            std::vector<prueba::FilaValores> filas;
             try {
-                filas = fuente.consultar(sql, f.parametros);
+                filas = fuente.valores(sql, f.parametros);
             } catch (const std::exception& x) {
                 ADD_FAILURE() << x.what();
                 continue;
@@ -205,14 +205,14 @@ void comprobarCasos(prueba::Fuente& fuente, Motor motor) {
 }
 
 // ORDER BY puts rows in the order the formulas compare values (nulls first ascending).
-void comprobarOrden(prueba::Fuente& fuente, Motor motor) {
+void comprobarOrden(prueba::BaseExterna& fuente, Motor motor) {
     for (const char* campo : {"+{V.Nombre}", "-{V.Nombre}", "+{V.UNEGOCIO}", "+{V.Fecha}", "-{V.FechaHora}", "-{V.Cantidad}"}) {
         SCOPED_TRACE(campo);
         const auto orden = leerOrden(campo);
         ASSERT_TRUE(orden);
         const auto termino = ordenSql(*orden, resolver(true), motor);
         ASSERT_TRUE(termino);
-        const auto filas = fuente.consultar(QStringLiteral("SELECT * FROM %1 ORDER BY %2, id").arg(kTabla, *termino));
+        const auto filas = fuente.valores(QStringLiteral("SELECT * FROM %1 ORDER BY %2, id").arg(kTabla, *termino));
         for (std::size_t i = 1; i < filas.size(); ++i) {
             const int c = comparar(filas[i - 1].value(orden->campo.toLower()), filas[i].value(orden->campo.toLower()));
             EXPECT_TRUE(orden->descendente ? c >= 0 : c <= 0) << "rows " << i - 1 << " and " << i << " in " << termino->toStdString();
@@ -224,17 +224,17 @@ void comprobarOrden(prueba::Fuente& fuente, Motor motor) {
 
 TEST(FormulaSql, SqliteDaLasMismasFilas) {
     QTemporaryDir dir;
-    auto f = prueba::abrirSqlite(dir.filePath("prueba.db"));
+    auto f = prueba::BaseExterna::sqlite(dir.filePath("prueba.db"));
     cargar(*f, Motor::Sqlite);
     comprobarCasos(*f, Motor::Sqlite);
     comprobarOrden(*f, Motor::Sqlite);
 }
 
-TEST(FormulaSql, PostgreSqlDaLasMismasFilas) {
+TEST(FormulaSql, PostgresDaLasMismasFilas) {
     RP_REQUIRE_PG();
     const QString db = testenv::freshPgDatabase("formula_sql");
     ASSERT_FALSE(db.isEmpty());
-    auto f = prueba::abrirOdbc(testenv::pgServer()->odbc(db));
+    auto f = prueba::BaseExterna::odbc(testenv::pgServer()->odbc(db));
     cargar(*f, Motor::PostgreSql);
     comprobarCasos(*f, Motor::PostgreSql);
     comprobarOrden(*f, Motor::PostgreSql);

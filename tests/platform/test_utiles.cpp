@@ -1,3 +1,4 @@
+#include "OperadorDePrueba.h"
 #include "platform/Operador.h"
 #include "platform/Utiles.h"
 
@@ -113,16 +114,13 @@ TEST(Utiles, WindowStateAndDialogsGoThroughQtCoreAndTheOperator) {
     control.setProperty(Utiles::kPropiedadIndice, 0);
     EXPECT_TRUE(w.EsControlDeDatos(&control));
 
-    auto guion = std::make_unique<rp::OperadorGuionado>();
-    auto* g = guion.get();
+    prueba::OperadorDePrueba g;
     g->respuestas = {rp::vbRetry};
     g->fechas = {QDate(2024, 1, 31), QDate()};
-    auto previo = rp::instalarOperador(std::move(guion));
     EXPECT_EQ(w.CuadroError(2627, QStringLiteral("clave duplicada"), QStringLiteral("Rutina")), rp::vbRetry);
     EXPECT_EQ(w.Calendario(), QStringLiteral("31/01/2024"));
     EXPECT_EQ(w.Calendario(), QString());
     ASSERT_EQ(g->mostrados.size(), 1u);
     EXPECT_TRUE(g->mostrados[0].texto.contains(QStringLiteral("2627")));
     EXPECT_EQ(rp::botonesDe(g->mostrados[0].estilo), rp::vbAbortRetryIgnore);
-    rp::instalarOperador(std::move(previo));
 }

@@ -1,35 +1,40 @@
 // A throwaway database with the tables the report run reads, open as the main session: an SQLite
-// file (parameter false) or a PostgreSQL database (true; skipped without a server).
+// file or a PostgreSQL database (skipped without a server).
 #pragma once
 
+#include "BaseNueva.h"
+#include "Entorno.h"
+#include "Motor.h"
 #include "OperadorDePrueba.h"
+#include "Sesiones.h"
 #include "TestEnv.h"
 #include "db/DB_Dll.h"
 #include "platform/ArchivoIni.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-class BaseReporte : public ::testing::TestWithParam<bool> {
+class BaseReporte : public ::testing::TestWithParam<prueba::Motor> {
 protected:
     QTemporaryDir dir;
-    OperadorDePrueba op;
+    prueba::OperadorDePrueba op;
+    prueba::SesionesLimpias sesiones;
+    prueba::VariableEntorno home{"RPORVESSA_HOME"};
 
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
         auto& s = rp::db::DB_Dll::principal();
-        if (GetParam()) {
+        if (GetParam() == prueba::Motor::Postgres) {
             RP_REQUIRE_PG();
             const auto pg = *testenv::pgServer();
-            qputenv("RPORVESSA_HOME", dir.path().toLocal8Bit());
+            home.cambiar(dir.path());
             rp::ArchivoIni::instancia().EscribirIni(
                 QStringLiteral("RO000vo.INI"), QStringLiteral("Servidores"), QStringLiteral("PGREPORTE"),
                 QStringLiteral("odbc:DRIVER={PostgreSQL Unicode};SERVER=%1;PORT=%2").arg(pg.host).arg(pg.port));
             s.gServidor = QStringLiteral("PGREPORTE");
-            s.gDBName = testenv::freshPgDatabase(nombreBase());
+            s.gDBName = testenv::freshPgDatabase(prueba::nombreDeLaPrueba(QStringLiteral("rp")));
             s.gUsuario = pg.user;
             s.gUserPassWord = pg.password;
         } else {
@@ -50,25 +55,6 @@ protected:
             ejecutar(QString::fromLatin1(sql));
     }
 
-    void TearDown() override
-    {
-        auto& s = rp::db::DB_Dll::principal();
-        if (s.gCnn().abierta())
-            s.gCnn().Close();
-        s.gOpenFlag = false;
-        qunsetenv("RPORVESSA_HOME");
-    }
-
-    // One database per test: CTest runs the tests of the folder side by side.
-    static QString nombreBase()
-    {
-        const auto* t = ::testing::UnitTest::GetInstance()->current_test_info();
-        QString n = QStringLiteral("rp_") + QString::fromLatin1(t->test_suite_name()) + QLatin1Char('_') +
-                    QString::fromLatin1(t->name());
-        n = n.toLower().replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
-        return n.left(60);
-    }
-
     void ejecutar(const QString& sql) { rp::db::DB_Dll::principal().gCnn().Execute(sql); }
 
     // A layout file in the temporary folder; returns its path.
@@ -82,7 +68,3 @@ protected:
     QString carpeta() const { return dir.path() + QLatin1Char('/'); }
 };
 
-// Instantiates a fixture's tests on both engines.
-#define RP_EN_AMBOS_MOTORES(Fixture) \
-    INSTANTIATE_TEST_SUITE_P(Motores, Fixture, ::testing::Bool(), \
-                             [](const auto& i) { return i.param ? "Postgres" : "Sqlite"; })

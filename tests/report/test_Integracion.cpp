@@ -1,6 +1,9 @@
 // Batch runs through the program's report engine on the demo database: the file comes out and holds
 // exactly the rows the window's filters let through.
+#include "Demo.h"
+#include "Entorno.h"
 #include "OperadorDePrueba.h"
+#include "Sesiones.h"
 #include "TestEnv.h"
 #include "db/DB_Dll.h"
 #include "engine/MotorReporte.h"
@@ -11,7 +14,6 @@
 
 #include <QFile>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -20,32 +22,15 @@ using namespace rp::report;
 
 namespace {
 
-// The demo database, generated once for the run; its folder is empty when the generator failed.
-const QTemporaryDir& demo()
-{
-    static QTemporaryDir dir;
-    static bool hecho = false;
-    if (!hecho) {
-        hecho = true;
-        QProcess p;
-        p.start(testenv::buildDir() + "/bin/rporvessa-demo",
-                {"--sqlite", dir.filePath("DEMO.db"), "--lineas", "2000", "--articulos", "300"});
-        if (!p.waitForFinished(120000) || p.exitCode() != 0)
-            ADD_FAILURE() << "rporvessa-demo failed: " << p.errorString().toStdString() << " "
-                          << p.readAllStandardError().toStdString() << p.readAllStandardOutput().toStdString();
-    }
-    return dir;
-}
-
 class IntegracionTest : public ::testing::Test {
 protected:
-    OperadorDePrueba op;
+    prueba::OperadorDePrueba op;
+    prueba::SesionesLimpias sesiones;
+    prueba::VariableEntorno datos{"RPORVESSA_DATOS", prueba::demoSqlite(prueba::TamanoDemo::Chica).carpeta};
     QTemporaryDir salidas;
 
     void SetUp() override
     {
-        ASSERT_TRUE(QFile::exists(demo().filePath("DEMO.db")));
-        qputenv("RPORVESSA_DATOS", (demo().path() + '/').toUtf8());
         auto& s = rp::db::DB_Dll::principal();
         s.gServidor = "SQLITE";
         s.gDBName = "DEMO";
@@ -61,13 +46,8 @@ protected:
     }
     void TearDown() override
     {
-        auto& s = rp::db::DB_Dll::principal();
-        if (s.gCnn().abierta())
-            s.gCnn().Close();
-        s.gOpenFlag = false;
         rp::startup::ModGlobal() = {};
         rp::DestinoReporte::instancia() = {};
-        qunsetenv("RPORVESSA_DATOS");
     }
 
     int contar(const QString& sql)

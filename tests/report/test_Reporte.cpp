@@ -28,7 +28,7 @@ QStringList correr(MotorGrabado& motor, const QString& carpeta, const QString& c
 
 TEST(Reporte, SettingsInOrder)
 {
-    OperadorDePrueba op;
+    prueba::OperadorDePrueba op;
     MotorGrabado motor;
     bool r = false;
     EXPECT_EQ(correr(motor, "/srv/rp", "DSN=demo; UID=ana; PWD=se;cr=to", "RP_Orvessa_Resumido", &r),
@@ -53,7 +53,7 @@ TEST(Reporte, ConnectionTextIsCutAtItsFirstMarks)
         {"DSN=fluidos; UID=ana; PWD=x", "fluidos", "ana; PWD=x", "x"},
     };
     for (const auto& c : casos) {
-        OperadorDePrueba op;
+        prueba::OperadorDePrueba op;
         MotorGrabado motor;
         const auto a = correr(motor, "/srv/rp", c.conexion);
         ASSERT_GE(a.size(), 4);
@@ -61,7 +61,7 @@ TEST(Reporte, ConnectionTextIsCutAtItsFirstMarks)
                                              QString("ClaveDatos=") + c.clave}))
             << c.conexion;
     }
-    OperadorDePrueba op;
+    prueba::OperadorDePrueba op;
     MotorGrabado motor;
     EXPECT_FALSE(correr(motor, "/srv/rp", "   ").join("|").contains("ConexionInforme"));
 }
@@ -69,7 +69,7 @@ TEST(Reporte, ConnectionTextIsCutAtItsFirstMarks)
 TEST(Reporte, EngineFailureIsOfferedWithRetry)
 {
     {
-        OperadorDePrueba op;
+        prueba::OperadorDePrueba op;
         op->respuestas = {rp::vbRetry};
         MotorGrabado motor;
         motor.fallosOpcion17 = 1;
@@ -84,7 +84,7 @@ TEST(Reporte, EngineFailureIsOfferedWithRetry)
         EXPECT_FALSE(r);  // it worked in the end, but a failure was shown
     }
     {
-        OperadorDePrueba op;
+        prueba::OperadorDePrueba op;
         op->respuestas = {rp::vbIgnore};
         MotorGrabado motor;
         motor.fallosOpcion17 = 1;
@@ -92,7 +92,7 @@ TEST(Reporte, EngineFailureIsOfferedWithRetry)
         EXPECT_EQ(a.mid(a.size() - 2), QStringList({"Opcion17=1", "Operacion112"}));
     }
     {
-        OperadorDePrueba op;
+        prueba::OperadorDePrueba op;
         op->respuestas = {rp::vbAbort};
         MotorGrabado motor;
         motor.fallosOpcion17 = 1;
@@ -102,7 +102,7 @@ TEST(Reporte, EngineFailureIsOfferedWithRetry)
 
 TEST(Reporte, MissingLayoutFolderStopsBeforeTheEngine)
 {
-    OperadorDePrueba op;
+    prueba::OperadorDePrueba op;
     MotorGrabado motor;
     bool r = true;
     EXPECT_TRUE(correr(motor, "  ", "DSN=demo; UID=ana; PWD=x", "RP_X", &r).isEmpty());
@@ -114,7 +114,7 @@ TEST(Reporte, MissingLayoutFolderStopsBeforeTheEngine)
 
 TEST(OtrasFormulas, FailureLeavesTheLaterSlotsAsTheyWere)
 {
-    OperadorDePrueba op;
+    prueba::OperadorDePrueba op;
     MotorGrabado motor;
     motor.falloFormula = 7;
     OtrasFormulas(motor, {"a", "b", "c", "d", "e"}, 5);

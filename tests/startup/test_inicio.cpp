@@ -1,4 +1,4 @@
-#include "BaseDePrueba.h"
+#include "BaseInicio.h"
 #include "platform/InfoEquipo.h"
 #include "startup/Inicio.h"
 
@@ -16,7 +16,7 @@ namespace {
 }  // namespace
 
 TEST(Inicio, WithoutServerOrUserTheProcessEndsNonZero) {
-    prueba::BaseDePrueba b;
+    prueba::BaseInicio b;
     ASSERT_TRUE(b.preparar(prueba::Motor::Sqlite, QStringLiteral("vacia")));
     const auto previo = rp::instalarManejadorFin(lanzarFin);
     for (const QString& parametros : {QStringLiteral("@dbname=X;"), QStringLiteral("@server=SQLITE;@dbname=X;"),
@@ -42,7 +42,7 @@ TEST(Inicio, ProgramWritesOneAccessRow) {
                                                         : testenv::buildDir();
     const QString programa = QDir::cleanPath(build + QStringLiteral("/bin/rporvessa"));
     if (!QFile::exists(programa)) GTEST_SKIP() << "rporvessa not built";
-    prueba::BaseDePrueba b;
+    prueba::BaseInicio b;
     ASSERT_TRUE(b.preparar(prueba::Motor::Sqlite, QStringLiteral("programa")));
     b.crearEsquema();
     prueba::cerrar(rp::db::DB_Dll::principal());

@@ -1,3 +1,4 @@
+#include "Entorno.h"
 #include "platform/ArchivoIni.h"
 #include "platform/Utiles.h"
 #include "startup/Parametros.h"
@@ -70,7 +71,7 @@ TEST(Parametros, NombreServidorAndClaveEquipo) {
 
 TEST(Parametros, SettingsFileFallback) {
     QTemporaryDir dir;
-    qputenv("RPORVESSA_HOME", dir.path().toLocal8Bit());
+    const prueba::VariableEntorno home("RPORVESSA_HOME", dir.path());
     const QString esperadoVacio = QStringLiteral(
         "@server=; @dbname= ; @usuario= Dorvak; @Password= marlevo; @ParametroAdicional=; @Caja=1;vorn@");
     EXPECT_EQ(ParametrosDesdeArchivo(QStringLiteral("pc"), QStringLiteral("ana")), esperadoVacio);
@@ -92,7 +93,6 @@ TEST(Parametros, SettingsFileFallback) {
     ini.EscribirIni(QStringLiteral("RO000vo.INI"), QStringLiteral("Predeterminados"), QStringLiteral("Usuario"),
                     u.Codificar(QStringLiteral("otro")));
     EXPECT_TRUE(ParametrosDesdeArchivo(QStringLiteral("x"), QStringLiteral("y")).contains(QStringLiteral("@usuario= otro;")));
-    qunsetenv("RPORVESSA_HOME");
 }
 
 TEST(Parametros, ExisteArchivo) {

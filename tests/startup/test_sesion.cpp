@@ -1,4 +1,4 @@
-#include "BaseDePrueba.h"
+#include "BaseInicio.h"
 #include "platform/InfoEquipo.h"
 #include "startup/Configuracion.h"
 #include "startup/Inicio.h"
@@ -16,7 +16,7 @@ namespace {
 
 class Sesion : public ::testing::TestWithParam<Motor> {
 protected:
-    prueba::BaseDePrueba b;
+    prueba::BaseInicio b;
     void SetUp() override {
         const QString nombre = QStringLiteral("st_") +
                                QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
@@ -208,7 +208,6 @@ TEST_P(Sesion, InicioSistemaOpensBothSessionsAndLogsTheStart) {
               QStringList{QStringLiteral("TIMEOUT|0|BaseDeDatos")});
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, Sesion, ::testing::Values(Motor::Sqlite, Motor::Postgres),
-                         [](const auto& info) { return std::string(prueba::nombreMotor(info.param)); });
+RP_EN_AMBOS_MOTORES(Sesion);
 
 }  // namespace

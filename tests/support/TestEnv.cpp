@@ -53,4 +53,9 @@ QString freshPgDatabase(const QString& name) {
     return db;
 }
 
+void dropPgDatabase(const QString& name) {
+    if (const auto s = pgServer())
+        psql(*s, QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name), nullptr);
+}
+
 }  // namespace testenv

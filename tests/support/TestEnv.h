@@ -1,4 +1,4 @@
-// Shared test helpers: scratch folders, source paths and the PostgreSQL server of the test run.
+// Where the test run is: the source and build folders and the PostgreSQL server of the run.
 #pragma once
 
 #include <QString>
@@ -27,6 +27,8 @@ std::optional<PgServer> pgServer();
 // Creates (or empties) a PostgreSQL database for one test and returns its name.
 // Uses psql through the server facts above; fails the test when that is impossible.
 QString freshPgDatabase(const QString& name);
+// Drops a database of the server when it exists; quiet, for clean-ups (also at process end).
+void dropPgDatabase(const QString& name);
 
 }  // namespace testenv
 

@@ -1,8 +1,9 @@
 // A report window over a throwaway SQLite database, with a scripted operator and a recording engine.
 #pragma once
 
-#include "../report/MotorGrabado.h"
-#include "../report/OperadorDePrueba.h"
+#include "MotorGrabado.h"
+#include "OperadorDePrueba.h"
+#include "Sesiones.h"
 #include "db/DB_Dll.h"
 #include "platform/DestinoReporte.h"
 #include "platform/Utiles.h"
@@ -22,7 +23,8 @@
 class VentanaDePrueba : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    OperadorDePrueba op;
+    prueba::OperadorDePrueba op;
+    prueba::SesionesLimpias sesiones;
     MotorGrabado motor;
     std::unique_ptr<rp::report::frmRp_Orvessa> w;
 
@@ -71,10 +73,6 @@ protected:
     {
         w.reset();
         rp::Utiles::instancia().ArchivoVentanas.clear();
-        auto& s = rp::db::DB_Dll::principal();
-        if (s.gCnn().abierta())
-            s.gCnn().Close();
-        s.gOpenFlag = false;
     }
 
     void ejecutar(const QString& sql) { rp::db::DB_Dll::principal().gCnn().Execute(sql); }

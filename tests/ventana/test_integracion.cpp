@@ -1,8 +1,9 @@
 // The window over the program's own engine on the demo database: F5 opens the preview with the
 // settings the window's values give.
-#include "../report/OperadorDePrueba.h"
-#include "DestinoSqlite.h"
-#include "Generador.h"
+#include "Demo.h"
+#include "Entorno.h"
+#include "OperadorDePrueba.h"
+#include "Sesiones.h"
 #include "TestEnv.h"
 #include "db/DB_Dll.h"
 #include "engine/MotorReporte.h"
@@ -23,24 +24,13 @@
 
 class IntegracionVentana : public ::testing::Test {
 protected:
-    static inline QTemporaryDir* datos = nullptr;
-    OperadorDePrueba op;
-
-    static void SetUpTestSuite()
-    {
-        datos = new QTemporaryDir;
-        rp::demo::DestinoSqlite d(datos->filePath(QStringLiteral("DEMO.db")).toStdString());
-        rp::demo::generarPrincipal(d, {2000, 300, 20240101});
-    }
-    static void TearDownTestSuite()
-    {
-        delete datos;
-        datos = nullptr;
-    }
+    prueba::OperadorDePrueba op;
+    prueba::SesionesLimpias sesiones;
+    const prueba::DemoSqlite& demo = prueba::demoSqlite(prueba::TamanoDemo::Chica);
+    prueba::VariableEntorno datos{"RPORVESSA_DATOS", demo.carpeta};
 
     void SetUp() override
     {
-        qputenv("RPORVESSA_DATOS", (datos->path() + QLatin1Char('/')).toUtf8());
         auto& s = rp::db::DB_Dll::principal();
         s.gServidor = QStringLiteral("SQLITE");
         s.gDBName = QStringLiteral("DEMO");
@@ -52,18 +42,13 @@ protected:
         rp::startup::ModGlobal().CarpetaAplicacion = layouts;
         rp::startup::ModGlobal().CadenaDSN = QStringLiteral("DSN=DEMO; UID=DEMO; PWD=demo");
         rp::DestinoReporte::instancia().pPathSistema = layouts;
-        rp::Utiles::instancia().ArchivoVentanas = datos->filePath(QStringLiteral("ventanas.ini"));
+        rp::Utiles::instancia().ArchivoVentanas = demo.carpeta + QStringLiteral("ventanas.ini");
     }
     void TearDown() override
     {
         rp::engine::MotorReporte::setPresentador(nullptr);
-        auto& s = rp::db::DB_Dll::principal();
-        if (s.gCnn().abierta())
-            s.gCnn().Close();
-        s.gOpenFlag = false;
         rp::startup::ModGlobal() = {};
         rp::Utiles::instancia().ArchivoVentanas.clear();
-        qunsetenv("RPORVESSA_DATOS");
     }
 };
 
@@ -111,7 +96,7 @@ TEST_F(IntegracionVentana, ElProgramaMuestraLaVentanaYTermina)
     QProcess programa;
     auto entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    entorno.insert(QStringLiteral("RPORVESSA_DATOS"), datos->path() + QLatin1Char('/'));
+    entorno.insert(QStringLiteral("RPORVESSA_DATOS"), demo.carpeta);
     entorno.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     programa.setProcessEnvironment(entorno);
     programa.start(testenv::buildDir() + QStringLiteral("/bin/rporvessa"),

@@ -1,12 +1,10 @@
 // Scratch SQLite database and layout of the preview tests.
 #include "InformeDePrueba.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include "BaseExterna.h"
+
 #include <QFile>
-#include <QProcess>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace vistaprueba {
 
@@ -32,18 +30,13 @@ const char* kLayout =
 
 InformeDePrueba::InformeDePrueba(int filas, int porRubro, int filaSinDivisor) {
     const QString base = dir_.filePath(QStringLiteral("ventas.db"));
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(base.toUtf8().constData(), &db), SQLITE_OK);
     // Built by concatenation: the printf patterns would read as QString::arg markers.
     const QByteArray sql = "CREATE TABLE ventas (rubro TEXT, articulo TEXT, descripcion TEXT, cantidad REAL, divisor REAL);"
                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + QByteArray::number(filas) +
                            ") INSERT INTO ventas SELECT printf('Rubro %03d', (i - 1) / " + QByteArray::number(porRubro) +
                            "), printf('ART%06d', i), 'Articulo numero ' || i, i % 97, CASE WHEN i = " +
                            QByteArray::number(filaSinDivisor) + " THEN 0 ELSE 1 END FROM n;";
-    char* err = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-    sqlite3_free(err);
-    sqlite3_close(db);
+    EXPECT_NO_THROW(prueba::BaseExterna::sqlite(base)->ejecutar(QString::fromUtf8(sql)));
     QFile rpt(dir_.filePath(QStringLiteral("ventas.rpt")));
     EXPECT_TRUE(rpt.open(QIODevice::WriteOnly));
     rpt.write(kLayout);
@@ -53,18 +46,5 @@ InformeDePrueba::InformeDePrueba(int filas, int porRubro, int filaSinDivisor) {
 }
 
 std::shared_ptr<rp::engine::Ejecucion> InformeDePrueba::ejecucion() { return motor_.preparar(*backend_); }
-
-bool esperar(const std::function<bool()>& cond, int ms) {
-    QDeadlineTimer plazo(ms);
-    while (!cond() && !plazo.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return cond();
-}
-
-QString textoPdf(const QString& archivo) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), archivo, QStringLiteral("-")});
-    if (!p.waitForFinished(60000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 }  // namespace vistaprueba

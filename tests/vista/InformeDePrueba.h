@@ -1,11 +1,10 @@
-// A small report over a scratch SQLite file for the preview tests, and helpers to wait on the UI.
+// A small report over a scratch SQLite file for the preview tests.
 #pragma once
 
 #include "db/BackendSqlite.h"
 #include "engine/MotorReporte.h"
 
 #include <QTemporaryDir>
-#include <functional>
 #include <memory>
 
 namespace vistaprueba {
@@ -23,11 +22,5 @@ private:
     std::unique_ptr<rp::db::BackendSqlite> backend_;
     rp::engine::MotorReporte motor_;
 };
-
-// Runs the event loop until cond holds or the time runs out; returns cond().
-bool esperar(const std::function<bool()>& cond, int ms = 20000);
-
-// Text of a PDF as pdftotext gives it.
-QString textoPdf(const QString& archivo);
 
 }  // namespace vistaprueba

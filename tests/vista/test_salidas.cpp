@@ -1,5 +1,7 @@
 // Printing and exporting from the preview: real files, PDF text read back.
+#include "Espera.h"
 #include "InformeDePrueba.h"
+#include "Pdf.h"
 #include "engine/vista/VentanaVista.h"
 
 #include <QDateTime>
@@ -12,7 +14,7 @@
 #include <gtest/gtest.h>
 
 using rp::engine::VentanaVista;
-using vistaprueba::esperar;
+using prueba::esperar;
 using vistaprueba::InformeDePrueba;
 
 namespace {
@@ -38,7 +40,7 @@ TEST(Salidas, PrintingRendersEveryPageToThePrinter) {
     ASSERT_TRUE(esperar([&] { return terminada(vista); }));
     const int n = vista.documento()->paginas();
     ASSERT_TRUE(vista.imprimirEn(impresora));
-    const QString texto = vistaprueba::textoPdf(impresora.outputFileName());
+    const QString texto = prueba::textoPdf(impresora.outputFileName());
     EXPECT_EQ(texto.count(QStringLiteral("Listado de prueba")), n);
     for (const QString& t : {QStringLiteral("Pagina 1 de %1").arg(n), QStringLiteral("Pagina %1 de %1").arg(n), QStringLiteral("ART000001"),
                              QStringLiteral("ART000300"), QStringLiteral("Rubro 002"), QStringLiteral("Fin del listado")})
@@ -51,7 +53,7 @@ TEST(Salidas, ExportsPickTheKindByTheFileEnding) {
     ASSERT_TRUE(esperar([&] { return terminada(vista); }));
 
     ASSERT_TRUE(vista.exportarA(informe.ruta(QStringLiteral("v.pdf"))));
-    const QString pdf = vistaprueba::textoPdf(informe.ruta(QStringLiteral("v.pdf")));
+    const QString pdf = prueba::textoPdf(informe.ruta(QStringLiteral("v.pdf")));
     EXPECT_TRUE(pdf.contains(QStringLiteral("ART000150")));
     EXPECT_TRUE(pdf.contains(QStringLiteral("Fin del listado")));
 

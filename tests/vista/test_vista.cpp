@@ -1,5 +1,7 @@
 // The preview window on the offscreen platform: progressive pages, navigation, zoom, groups, search, cancel.
+#include "Espera.h"
 #include "InformeDePrueba.h"
+#include "Pdf.h"
 #include "engine/vista/PresentadorQt.h"
 #include "engine/vista/VentanaVista.h"
 
@@ -13,7 +15,7 @@
 
 using rp::engine::LienzoPaginas;
 using rp::engine::VentanaVista;
-using vistaprueba::esperar;
+using prueba::esperar;
 using vistaprueba::InformeDePrueba;
 
 namespace {

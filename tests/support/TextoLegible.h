@@ -1,4 +1,4 @@
-// Readable QString values in test failure messages.
+// Readable QString values in GoogleTest failure messages.
 #pragma once
 
 #include <QString>

@@ -2,6 +2,10 @@
 // tables the start-up reads and writes, reached through the program's own session.
 #pragma once
 
+#include "Entorno.h"
+#include "Motor.h"
+#include "OperadorDePrueba.h"
+#include "Sesiones.h"
 #include "TestEnv.h"
 #include "db/DB_Dll.h"
 #include "platform/ArchivoIni.h"
@@ -20,30 +24,26 @@
 
 namespace prueba {
 
-enum class Motor { Sqlite, Postgres };
-
-inline const char* nombreMotor(Motor m) { return m == Motor::Sqlite ? "Sqlite" : "Postgres"; }
-
 inline void cerrar(rp::db::DB_Dll& s) {
     if (s.gCnn().abierta()) s.gCnn().Close();
     s.gOpenFlag = false;
 }
 
-class BaseDePrueba {
+class BaseInicio {
 public:
     QTemporaryDir dir;
     Motor motor = Motor::Sqlite;
     QString servidor, base, baseEstadisticas, usuario, clave;
-    rp::OperadorGuionado* operador = nullptr;
+    OperadorDePrueba guion;
+    rp::OperadorGuionado* operador = &guion.guion();
+    SesionesLimpias sesiones;
+    VariableEntorno home{"RPORVESSA_HOME"}, datos{"RPORVESSA_DATOS"};
 
     // False when the engine is not available (the test then skips).
     bool preparar(Motor m, const QString& nombre) {
         motor = m;
-        qputenv("RPORVESSA_HOME", dir.path().toLocal8Bit());
-        qputenv("RPORVESSA_DATOS", dir.path().toLocal8Bit());
-        auto guion = std::make_unique<rp::OperadorGuionado>();
-        operador = guion.get();
-        rp::instalarOperador(std::move(guion));
+        home.cambiar(dir.path());
+        datos.cambiar(dir.path());
         rp::startup::ModGlobal() = {};
         const QString ini = QStringLiteral("RO000vo.INI");
         auto& a = rp::ArchivoIni::instancia();
@@ -68,14 +68,6 @@ public:
         }
         a.EscribirIni(ini, QStringLiteral("Estadisticas"), QStringLiteral("DbName"), baseEstadisticas);
         return true;
-    }
-
-    ~BaseDePrueba() {
-        cerrar(rp::db::DB_Dll::principal());
-        cerrar(rp::db::DB_Dll::estadisticas());
-        rp::instalarOperador(nullptr);
-        qunsetenv("RPORVESSA_HOME");
-        qunsetenv("RPORVESSA_DATOS");
     }
 
     // Opens a session on one of the two databases, as the start-up does.

@@ -1,5 +1,5 @@
-// Test helpers for the session: a clean main session, a scripted operator, a process end that throws.
-#include "Sesion.h"
+// The program's two sessions left as a test found them, and a throwing process end.
+#include "Sesiones.h"
 
 namespace prueba {
 
@@ -20,20 +20,18 @@ void reiniciar(rp::db::DB_Dll& s) {
     rp::db::DB_Dll::dialogoConexion() = nullptr;
 }
 
-EntornoSesion::EntornoSesion(std::unique_ptr<rp::OperadorGuionado> op) {
-    if (!op) op = std::make_unique<rp::OperadorGuionado>();
-    op_ = op.get();
-    anterior_ = rp::instalarOperador(std::move(op));
-    finAnterior_ = rp::instalarManejadorFin([](int codigo) { throw FinProceso{codigo}; });
+SesionesLimpias::SesionesLimpias() {
     reiniciar(rp::db::DB_Dll::principal());
     reiniciar(rp::db::DB_Dll::estadisticas());
 }
 
-EntornoSesion::~EntornoSesion() {
+SesionesLimpias::~SesionesLimpias() {
     reiniciar(rp::db::DB_Dll::principal());
     reiniciar(rp::db::DB_Dll::estadisticas());
-    rp::instalarManejadorFin(finAnterior_);
-    rp::instalarOperador(std::move(anterior_));
 }
+
+FinQueLanza::FinQueLanza() : anterior_(rp::instalarManejadorFin([](int codigo) { throw FinProceso{codigo}; })) {}
+
+FinQueLanza::~FinQueLanza() { rp::instalarManejadorFin(anterior_); }
 
 }  // namespace prueba
