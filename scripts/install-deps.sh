@@ -3,7 +3,8 @@
 set -euo pipefail
 PKGS=(qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc unixodbc-dev odbc-postgresql libsqliteodbc tdsodbc
       libsqlite3-dev postgresql postgresql-client xvfb xauth poppler-utils libxlsxwriter-dev cmake g++ make
-      pkg-config libgtest-dev fonts-dejavu-core ccache unzip qt6-translations-l10n clang libclang-rt-14-dev)
+      pkg-config libgtest-dev fonts-dejavu-core ccache unzip qt6-translations-l10n clang libclang-rt-14-dev
+      clang-format)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

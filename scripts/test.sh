@@ -1,10 +1,26 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, starts a throwaway PostgreSQL cluster and runs every test.
+# Extra arguments go to ctest (e.g. -R Postgres). Options through the environment:
+#   RP_SANITIZE=1   the address and undefined-behaviour sanitizer build, in build-asan/
+#   CI=true         warnings are errors
+#   BUILD_DIR=dir   where to build (default build/, or build-asan/ with RP_SANITIZE=1)
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 bash "$ROOT/scripts/install-deps.sh"
-BUILD_DIR=${BUILD_DIR:-$ROOT/build} bash "$ROOT/scripts/build.sh"
+CMAKE_ARGS=()
+if [ "${RP_SANITIZE:-0}" = 1 ]; then
+  BUILD_DIR=${BUILD_DIR:-$ROOT/build-asan}
+  CMAKE_ARGS+=(-DRP_SANITIZE=ON)
+  # Leaks of the system libraries (fonts, ODBC drivers) are theirs; ours still fail the run.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/.ci/lsan.supp:print_suppressions=0}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+else
+  CMAKE_ARGS+=(-DRP_SANITIZE=OFF)
+fi
+if [ "${CI:-}" = true ]; then CMAKE_ARGS+=(-DRP_WERROR=ON); else CMAKE_ARGS+=(-DRP_WERROR=OFF); fi
 BUILD_DIR=${BUILD_DIR:-$ROOT/build}
+BUILD_DIR=$BUILD_DIR bash "$ROOT/scripts/build.sh" "${CMAKE_ARGS[@]}"
 
 PGDIR=$(mktemp -d /tmp/rp-pg.XXXXXX)
 cleanup() { bash "$ROOT/scripts/pg-cluster.sh" stop "$PGDIR"; rm -rf "$PGDIR"; }
