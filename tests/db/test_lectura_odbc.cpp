@@ -1,6 +1,6 @@
 // Rows read from PostgreSQL through ODBC in blocks of bound columns: every kind of value, nulls,
 // values longer than their bound buffer, block boundaries and failures in the middle of a read.
-#include "BaseDePrueba.h"
+#include "BaseNueva.h"
 #include "TestEnv.h"
 #include "db/Backend.h"
 #include "db/Conexion.h"
@@ -12,20 +12,19 @@
 #include <gtest/gtest.h>
 
 using namespace rp::db;
-using prueba::Lado;
 
 namespace {
 
-class LecturaOdbc : public ::testing::Test {
+class LecturaOdbcPostgres : public ::testing::Test {
 protected:
-    std::unique_ptr<prueba::BaseDePrueba> base;
+    std::unique_ptr<prueba::BaseNueva> base;
     Conexion cnn;
 
     void SetUp() override {
         RP_REQUIRE_PG();
         // One database per test: CTest runs the tests of this file in parallel.
         const QString nombre = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        base = prueba::crear(Lado::Postgres, QStringLiteral("lo_") + nombre.left(40).toLower());
+        base = prueba::crearBase(prueba::Motor::Postgres, QStringLiteral("lo_") + nombre.left(40).toLower());
         ASSERT_TRUE(base);
         base->sql("CREATE EXTENSION IF NOT EXISTS citext");
         cnn.Open(base->cadena());
@@ -34,7 +33,7 @@ protected:
     Backend& b() { return *cnn.backend(); }
 };
 
-TEST_F(LecturaOdbc, EveryKindOfValueAndNullAcrossManyBlocks) {
+TEST_F(LecturaOdbcPostgres, EveryKindOfValueAndNullAcrossManyBlocks) {
     // 3,000 rows span several blocks.
     auto c = b().ejecutar(
         "SELECT g, (g * 1000000000::bigint) AS grande, (g % 300)::smallint AS chico, "
@@ -87,7 +86,7 @@ TEST_F(LecturaOdbc, EveryKindOfValueAndNullAcrossManyBlocks) {
     EXPECT_EQ(n, 1500);
 }
 
-TEST_F(LecturaOdbc, ValuesLongerThanTheirBufferComeWhole) {
+TEST_F(LecturaOdbcPostgres, ValuesLongerThanTheirBufferComeWhole) {
     // Declared widths the driver reports and values that overflow them, mixed with short ones in
     // the same block, so the long ones sit at every position of a block.
     base->sql("CREATE TABLE t (n integer, ci citext, v varchar(3), tx text)");
@@ -113,7 +112,7 @@ TEST_F(LecturaOdbc, ValuesLongerThanTheirBufferComeWhole) {
     EXPECT_EQ(c->valor(0).toString(), QString(703, QChar(0xD1)));
 }
 
-TEST_F(LecturaOdbc, AFailureInTheMiddleOfTheRowsKeepsItsDiagnosticAndTheLink) {
+TEST_F(LecturaOdbcPostgres, AFailureInTheMiddleOfTheRowsKeepsItsDiagnosticAndTheLink) {
     // The division fails on a row far past the first block of rows.
     std::vector<ErrorEntrada> errores;
     int leidas = 0;
