@@ -42,4 +42,3 @@ protected:
     }
 };
 
-inline std::string nombreMotor(const ::testing::TestParamInfo<bool>& i) { return i.param ? "PostgreSql" : "Sqlite"; }

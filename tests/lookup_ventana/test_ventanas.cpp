@@ -310,7 +310,7 @@ TEST_P(VentanaLista, PickerWithoutQuery) {
     EXPECT_EQ(*c.Valores, QVariantList{QStringLiteral("Uno")});
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, VentanaLista, ::testing::Bool(), nombreMotor);
+RP_EN_AMBOS_MOTORES(VentanaLista);
 
 class VentanaArbol : public BaseConsulta {};
 
@@ -416,4 +416,4 @@ TEST_P(VentanaArbol, F5WithAQuoteNarrowsTheTree) {
     EXPECT_TRUE(op->mostrados.empty()) << errores().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, VentanaArbol, ::testing::Bool(), nombreMotor);
+RP_EN_AMBOS_MOTORES(VentanaArbol);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "../report/BaseReporte.h"
-#include "../report/MotorGrabado.h"
+#include "MotorGrabado.h"
 #include "Esquema.h"
 #include "db/Backend.h"
 #include "platform/DestinoReporte.h"
@@ -24,10 +24,10 @@ protected:
     void SetUp() override {
         BaseReporte::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        const auto motorDemo = GetParam() ? rp::demo::Motor::Postgres : rp::demo::Motor::Sqlite;
+        const auto motorDemo = GetParam() == prueba::Motor::Postgres ? rp::demo::Motor::Postgres : rp::demo::Motor::Sqlite;
         for (const auto& sql : rp::demo::preparacion(motorDemo, false)) ejecutarNativo(QString::fromStdString(sql));
         ejecutar(QString::fromStdString(rp::demo::crearTabla(motorDemo, rp::demo::tabla("TA_CONFIG_FORM"))));
-        if (GetParam())  // the preparation drops the configuration table with the demo's own
+        if (GetParam() == prueba::Motor::Postgres)  // the preparation drops the configuration table with the demo's own
             ejecutar(
                 QStringLiteral("CREATE TABLE TA_CONFIGURACION (Clave VARCHAR(50) PRIMARY KEY, Valor VARCHAR(255), "
                                "ValorAux VARCHAR(255))"));

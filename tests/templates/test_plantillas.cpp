@@ -210,7 +210,7 @@ TEST_P(Plantillas, GrabacionQueFallaDejaLaPlantillaAnteriorEntera) {
     ASSERT_FALSE(antes.isEmpty());
 
     // The database refuses one row half-way through the save.
-    if (GetParam()) {
+    if (GetParam() == prueba::Motor::Postgres) {
         ejecutarNativo(
             QStringLiteral("CREATE FUNCTION rechazar() RETURNS trigger AS $$ BEGIN "
                            "IF NEW.valor = 'falla' THEN RAISE EXCEPTION 'valor rechazado'; END IF; "
