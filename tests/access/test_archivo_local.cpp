@@ -1,5 +1,5 @@
 // Opening a local database file: the browse dialog when there is no name or the file is missing.
-#include "BaseDePrueba.h"
+#include "BaseInicio.h"
 #include "NombreUnico.h"
 #include "db/DB_Dll.h"
 
@@ -8,7 +8,7 @@
 namespace {
 
 TEST(ArchivoLocal, BrowsesUntilAFileOpensOrTheOperatorCancels) {
-    prueba::BaseDePrueba b;
+    prueba::BaseInicio b;
     ASSERT_TRUE(b.preparar(prueba::Motor::Sqlite, nombreUnico("local")));
     b.crearEsquema();
     prueba::cerrar(rp::db::DB_Dll::principal());

@@ -1,5 +1,5 @@
 // The connection dialog on Qt's offscreen platform, alone and as the start-up shows it.
-#include "BaseDePrueba.h"
+#include "BaseInicio.h"
 #include "NombreUnico.h"
 #include "access/ventana/frmAcceso.h"
 #include "startup/Inicio.h"
@@ -164,7 +164,7 @@ TEST(Dialogo, PickingARegisteredConnectionSplitsThePort) {
 }
 
 TEST(Dialogo, RegisterButtonOnARealDatabase) {
-    prueba::BaseDePrueba b;
+    prueba::BaseInicio b;
     ASSERT_TRUE(b.preparar(Motor::Sqlite, nombreUnico("boton")));
     b.crearEsquema();
     prueba::cerrar(rp::db::DB_Dll::principal());
@@ -186,7 +186,7 @@ TEST(Dialogo, RegisterButtonOnARealDatabase) {
 // The start-up without server or user: the dialog, the retry question, the end of the process.
 class InicioConDialogo : public ::testing::TestWithParam<Motor> {
 protected:
-    prueba::BaseDePrueba b;
+    prueba::BaseInicio b;
     rp::ManejadorFin previo = nullptr;
     void SetUp() override {
         if (GetParam() == Motor::Postgres) RP_REQUIRE_PG();
@@ -281,7 +281,6 @@ TEST_P(InicioConDialogo, AFailedOpenFromTheCommandLineOffersTheDialog) {
     EXPECT_TRUE(rp::db::DB_Dll::principal().gOpenFlag);
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, InicioConDialogo, ::testing::Values(Motor::Sqlite, Motor::Postgres),
-                         [](const auto& i) { return std::string(prueba::nombreMotor(i.param)); });
+RP_EN_AMBOS_MOTORES(InicioConDialogo);
 
 }  // namespace

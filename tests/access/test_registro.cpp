@@ -1,5 +1,5 @@
 // Registering connections with the connection test, on a real SQLite file and the test PostgreSQL server.
-#include "BaseDePrueba.h"
+#include "BaseInicio.h"
 #include "NombreUnico.h"
 #include "access/Acceso.h"
 
@@ -21,7 +21,7 @@ QByteArray leer(const QString& ruta) {
 
 class Registro : public ::testing::TestWithParam<Motor> {
 protected:
-    prueba::BaseDePrueba b;
+    prueba::BaseInicio b;
     void SetUp() override {
         if (GetParam() == Motor::Postgres) RP_REQUIRE_PG();
         ASSERT_TRUE(b.preparar(GetParam(), nombreUnico("registro")));
@@ -97,13 +97,12 @@ TEST_P(Registro, TheHelperProgramGetsServerAndDatabase) {
     EXPECT_EQ(leer(salida), ("Server=" + b.servidor + ";DB=" + b.base + ";|").toUtf8());
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, Registro, ::testing::Values(Motor::Sqlite, Motor::Postgres),
-                         [](const auto& i) { return std::string(prueba::nombreMotor(i.param)); });
+RP_EN_AMBOS_MOTORES(Registro);
 
 // PostgreSQL reached from the dialog's server box alone: no server entry, no data source.
 TEST(RegistroPostgres, ServerBoxWithPortAndThePickThatSplitsIt) {
     RP_REQUIRE_PG();
-    prueba::BaseDePrueba b;
+    prueba::BaseInicio b;
     ASSERT_TRUE(b.preparar(Motor::Postgres, nombreUnico("directo")));
     // The platform item stays in the process-wide session: leave it as it was found.
     struct Limpio {

@@ -1,6 +1,9 @@
 // Reports whose rows the database sums (one row per article) print the same text as when every row
 // streams; reports it cannot sum stream as before.
-#include "DemoInforme.h"
+#include "Demo.h"
+#include "Entorno.h"
+#include "Motor.h"
+#include "Pdf.h"
 #include "TestEnv.h"
 #include "engine/MotorReporte.h"
 
@@ -9,7 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace rp::engine;
-using namespace demoinforme;
+using prueba::textoPdf;
 
 namespace {
 
@@ -38,20 +41,19 @@ QString textoSinHora(const QString& pdf) {
     return textoPdf(pdf).remove(QRegularExpression(QStringLiteral("Impreso: [^\\n]*")));
 }
 
-class Agrupacion : public ::testing::TestWithParam<bool> {
+class Agrupacion : public ::testing::TestWithParam<prueba::Motor> {
 protected:
     void SetUp() override {
-        if (GetParam()) {
+        if (GetParam() == prueba::Motor::Postgres) {
             RP_REQUIRE_PG();
-            const auto odbc = postgresDemo();
-            ASSERT_TRUE(odbc && !odbc->isEmpty());
-            conexion_ = *odbc;
+            conexion_ = prueba::demoPostgres(prueba::TamanoDemo::Mediana)->odbc;
         } else {
-            ASSERT_FALSE(sqliteDemo().isEmpty());
             conexion_ = QStringLiteral("DSN=DEMO; UID=DEMO; PWD=demo");
         }
         ASSERT_TRUE(dir_.isValid());
     }
+    // The layouts name the database "DEMO", found in the data folder.
+    prueba::VariableEntorno datos_{"RPORVESSA_DATOS", prueba::demoSqlite(prueba::TamanoDemo::Mediana).carpeta};
     QString conexion_;
     QTemporaryDir dir_;
 };
@@ -98,7 +100,6 @@ TEST_P(Agrupacion, SummedByTheDatabaseOrStreamedTheReportsPrintTheSame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, Agrupacion, ::testing::Values(false, true),
-                         [](const auto& i) { return i.param ? std::string("PostgreSql") : std::string("Sqlite"); });
+RP_EN_AMBOS_MOTORES(Agrupacion);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Rules of both lookup windows computed from their state alone: re-query statements, type-ahead,
 // the tree builders, check propagation, stock colours, "N&uevo" programs and stored column widths.
-#include "../report/OperadorDePrueba.h"
+#include "OperadorDePrueba.h"
 #include "lookup/ArbolConsulta.h"
 #include "lookup/ListaAnchos.h"
 #include "lookup/ListaConsulta.h"
@@ -137,7 +137,7 @@ TEST(ReglasLista, QuantityKeys) {
     EXPECT_EQ(*p.Cantidades, QVariantList{1.0});
 
     // Shift+Insert asks; a cancelled question changes nothing, no quantity unchecks the row.
-    OperadorDePrueba op;
+    prueba::OperadorDePrueba op;
     struct Caso {
         std::optional<QString> respuesta;
         const char* celda;
