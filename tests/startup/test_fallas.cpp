@@ -1,6 +1,6 @@
 // The PostgreSQL server lost while the start-up writes its access-log row: nothing half written,
 // the start reports it and the session goes on.
-#include "BaseDePrueba.h"
+#include "BaseInicio.h"
 #include "startup/SesionConfiguracion.h"
 
 #include <QFile>
@@ -35,7 +35,7 @@ QString psql(const QString& base, const QString& sql) {
 }  // namespace
 
 TEST(FallasPostgres, TheServerLostDuringTheAccessLogInsertLeavesNoHalfRow) {
-    prueba::BaseDePrueba b;
+    prueba::BaseInicio b;
     if (!b.preparar(prueba::Motor::Postgres, QStringLiteral("st_falla_acceso"))) GTEST_SKIP() << "no PostgreSQL server";
     b.crearEsquema();
     const QString pid = b.filas(QStringLiteral("SELECT pg_backend_pid()")).value(0);
