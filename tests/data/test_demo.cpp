@@ -294,8 +294,8 @@ TEST(DemoAmbosMotores, GuardanLosMismosDatosEnSqliteYPostgres) {
 // of the match alone, for prefixes that end at a wildcard, an escape, a blank, 'z', '9' or an accent.
 TEST(DemoPostgres, ElPrefijoDelLikeNoCambiaLasFilas) {
     RP_REQUIRE_PG();
-    auto& pg = *postgresDemo();
-    pg.ejecutarVarias({"DROP TABLE IF EXISTS prueba_prefijos",
+    auto& pg = demo(Motor::Postgres);
+    pg.ejecutar(QStringList{"DROP TABLE IF EXISTS prueba_prefijos",
                        "CREATE TABLE prueba_prefijos (ID integer, D ext.citext)",
                        "CREATE INDEX ON prueba_prefijos (D)",
                        "INSERT INTO prueba_prefijos VALUES (1, 'Yerba Mate'), (2, 'yerba '), (3, 'YERBA'), "
@@ -315,12 +315,12 @@ TEST(DemoPostgres, ElPrefijoDelLikeNoCambiaLasFilas) {
         const QString sola = QStringLiteral("SELECT string_agg(ID::text, ',' ORDER BY ID) FROM prueba_prefijos "
                                             "WHERE lower(D::text) LIKE lower('%1')")
                                  .arg(p);
-        EXPECT_EQ(pg.consultar(conRango), pg.consultar(sola)) << p;
+        EXPECT_EQ(consultar(Motor::Postgres, conRango), consultar(Motor::Postgres, sola)) << p;
     }
     // A few whose rows are known, so the comparison above is not between two empty answers.
-    EXPECT_EQ(pg.consultar("SELECT string_agg(ID::text, ',' ORDER BY ID) FROM prueba_prefijos WHERE D LIKE 'yerba%'"),
+    EXPECT_EQ(consultar(Motor::Postgres, "SELECT string_agg(ID::text, ',' ORDER BY ID) FROM prueba_prefijos WHERE D LIKE 'yerba%'"),
               (Filas{{"1,2,3,4,5,17,21"}}));
-    EXPECT_EQ(pg.consultar("SELECT string_agg(ID::text, ',' ORDER BY ID) FROM prueba_prefijos WHERE D LIKE 'Yerba %'"),
+    EXPECT_EQ(consultar(Motor::Postgres, "SELECT string_agg(ID::text, ',' ORDER BY ID) FROM prueba_prefijos WHERE D LIKE 'Yerba %'"),
               (Filas{{"1,2,21"}}));
     pg.ejecutar("DROP TABLE prueba_prefijos");
 }
@@ -329,13 +329,13 @@ TEST(DemoPostgres, ElPrefijoDelLikeNoCambiaLasFilas) {
 // anywhere can use the trigram index.
 TEST(DemoPostgres, LaBusquedaDeArticulosUsaLosIndices) {
     RP_REQUIRE_PG();
-    auto& pg = *postgresDemo();
-    const QString colacion = pg.consultar("SELECT datcollate FROM pg_database WHERE datname = current_database()")[0][0];
+    auto& pg = demo(Motor::Postgres);
+    const QString colacion = consultar(Motor::Postgres, "SELECT datcollate FROM pg_database WHERE datname = current_database()")[0][0];
     const QString sql = QStringLiteral("EXPLAIN SELECT IDARTICULO, DESCRIPCION FROM VT_MA_ARTICULOS "
                                        "WHERE SUSPENDIDO = 0 AND DESCRIPCION LIKE '%1' ORDER BY DESCRIPCION LIMIT 1000");
     const auto plan = [&](const QString& antes, const char* patron) {
         QString texto;
-        for (const auto& f : pg.consultar(antes + sql.arg(patron))) texto += f.join(' ') + '\n';
+        for (const auto& f : consultar(Motor::Postgres, antes + sql.arg(patron))) texto += f.join(' ') + '\n';
         return texto;
     };
     if (colacion == "C" || colacion == "C.UTF-8" || colacion == "C.utf8") {
