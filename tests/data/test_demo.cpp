@@ -333,9 +333,10 @@ TEST(DemoPostgres, LaBusquedaDeArticulosUsaLosIndices) {
     const QString colacion = consultar(Motor::Postgres, "SELECT datcollate FROM pg_database WHERE datname = current_database()")[0][0];
     const QString sql = QStringLiteral("EXPLAIN SELECT IDARTICULO, DESCRIPCION FROM VT_MA_ARTICULOS "
                                        "WHERE SUSPENDIDO = 0 AND DESCRIPCION LIKE '%1' ORDER BY DESCRIPCION LIMIT 1000");
+    // One connection serves every query of the test: each plan starts from the server's settings.
     const auto plan = [&](const QString& antes, const char* patron) {
         QString texto;
-        for (const auto& f : consultar(Motor::Postgres, antes + sql.arg(patron))) texto += f.join(' ') + '\n';
+        for (const auto& f : consultar(Motor::Postgres, QStringLiteral("RESET ALL; ") + antes + sql.arg(patron))) texto += f.join(' ') + '\n';
         return texto;
     };
     if (colacion == "C" || colacion == "C.UTF-8" || colacion == "C.utf8") {
