@@ -329,7 +329,6 @@ TEST(DemoPostgres, ElPrefijoDelLikeNoCambiaLasFilas) {
 // anywhere can use the trigram index.
 TEST(DemoPostgres, LaBusquedaDeArticulosUsaLosIndices) {
     RP_REQUIRE_PG();
-    auto& pg = demo(Motor::Postgres);
     const QString colacion = consultar(Motor::Postgres, "SELECT datcollate FROM pg_database WHERE datname = current_database()")[0][0];
     const QString sql = QStringLiteral("EXPLAIN SELECT IDARTICULO, DESCRIPCION FROM VT_MA_ARTICULOS "
                                        "WHERE SUSPENDIDO = 0 AND DESCRIPCION LIKE '%1' ORDER BY DESCRIPCION LIMIT 1000");
