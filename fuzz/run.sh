@@ -7,7 +7,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}
 TOTAL=${RP_FUZZ_TOTAL:-240}
-CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DRP_FUZZ=ON -DRP_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DRP_FUZZ=ON -DRP_WERROR=OFF -DRP_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" --target fuzz_todos -j"$(nproc)" >/dev/null
 
 objetivos=("$@")
